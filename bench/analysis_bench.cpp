@@ -20,18 +20,18 @@
 
 #include <unistd.h>
 
-#include "bench_pages.h"
-#include "filter/analysis/angle.h"
-#include "filter/analysis/box_fit.h"
-#include "filter/analysis/classification.h"
-#include "filter/analysis/driver.h"
-#include "filter/analysis/edge_map.h"
-#include "filter/analysis/edge_points.h"
-#include "filter/analysis/kernel_choice.h"
-#include "filter/analysis/profiles.h"
-#include "filter/analysis/reference/literal_stages.h"
+#include "bench/bench_pages.h"
+#include "module/analysis/angle.h"
+#include "module/analysis/box_fit.h"
+#include "module/analysis/classification.h"
+#include "module/analysis/driver.h"
+#include "module/analysis/edge_map.h"
+#include "module/analysis/edge_points.h"
+#include "module/analysis/kernel_choice.h"
+#include "module/analysis/profiles.h"
+#include "module/analysis/reference/literal_stages.h"
 #if FRINGE_BENCH_CONTOURS
-#include "contour_detector.h"
+#include "bench/contour_detector.h"
 #endif
 
 namespace {

@@ -1,12 +1,12 @@
 // Generating the benchmark pages and their edge points.
-#include "bench_pages.h"
+#include "bench/bench_pages.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "filter/analysis/edge_map.h"
-#include "filter/analysis/edge_points.h"
-#include "filter/analysis/records.h"
+#include "module/analysis/edge_map.h"
+#include "module/analysis/edge_points.h"
+#include "module/analysis/records.h"
 
 namespace Bench {
 namespace {

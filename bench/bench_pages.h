@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "filter/analysis/double_list.h"
-#include "filter/analysis/frame.h"
+#include "module/analysis/double_list.h"
+#include "module/analysis/frame.h"
 #include "synth/page_generator.h"
 
 namespace Bench {

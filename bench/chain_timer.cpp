@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench_pages.h"
-#include "filter/analysis/driver.h"
+#include "bench/bench_pages.h"
+#include "module/analysis/driver.h"
 
 namespace {
 

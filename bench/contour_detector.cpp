@@ -1,5 +1,5 @@
 // DetectByContour over OpenCV.
-#include "contour_detector.h"
+#include "bench/contour_detector.h"
 
 #include <opencv2/imgproc.hpp>
 #include <vector>

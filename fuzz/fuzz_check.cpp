@@ -1,5 +1,5 @@
 // Invariant checks shared by the fuzz targets.
-#include "fuzz_check.h"
+#include "fuzz/fuzz_check.h"
 
 #include <cstdio>
 #include <cstdlib>

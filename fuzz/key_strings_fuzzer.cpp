@@ -6,10 +6,10 @@
 // any "^" alone.
 #include <string>
 
-#include "core/localize.h"
-#include "core/unescape.h"
-#include "fuzz_bytes.h"
-#include "fuzz_check.h"
+#include "fuzz/fuzz_bytes.h"
+#include "fuzz/fuzz_check.h"
+#include "module/core/localize.h"
+#include "module/core/unescape.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <set>
 #include <string>
 
-#include "fuzz_bytes.h"
-#include "fuzz_check.h"
+#include "fuzz/fuzz_bytes.h"
+#include "fuzz/fuzz_check.h"
 #include "standin/host.h"
 #include "synth/page_generator.h"
 

@@ -11,9 +11,9 @@
 
 #include <vips/vips8>
 
-#include "fuzz_check.h"
-#include "page_error.h"
-#include "page_loader.h"
+#include "app/fringe/page_error.h"
+#include "app/fringe/page_loader.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The debug trace and its event.
-#include "core/debug_trace.h"
+#include "module/core/debug_trace.h"
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
 
-#include "core/main_thread.h"
-#include "core/process.h"
-#include "core/system_error.h"
-#include "platform/platform.h"
+#include "module/core/main_thread.h"
+#include "module/core/process.h"
+#include "module/core/system_error.h"
+#include "module/platform/platform.h"
 
 namespace Vireo {
 namespace {

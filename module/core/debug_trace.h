@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/event.h"
+#include "module/core/event.h"
 
 namespace Vireo {
 

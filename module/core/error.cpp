@@ -1,5 +1,5 @@
 // CError and CAbort.
-#include "core/error.h"
+#include "module/core/error.h"
 
 namespace Vireo {
 

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "core/exception.h"
+#include "module/core/exception.h"
 
 namespace Vireo {
 

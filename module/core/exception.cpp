@@ -1,5 +1,5 @@
 // The root exception: a general task text and no reason.
-#include "core/exception.h"
+#include "module/core/exception.h"
 
 namespace Vireo {
 

@@ -4,7 +4,7 @@
 // it wants an alert rather than a beep.
 #pragma once
 
-#include "core/text.h"
+#include "module/core/text.h"
 
 namespace Vireo {
 

@@ -1,5 +1,5 @@
 // Key strings: splitting "$$$/Key/Path=Default text" into its parts.
-#include "core/key_string.h"
+#include "module/core/key_string.h"
 
 namespace Vireo {
 namespace {

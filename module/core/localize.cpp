@@ -1,8 +1,8 @@
 // Resolution of key strings and filling of numbered placeholders.
-#include "core/localize.h"
+#include "module/core/localize.h"
 
-#include "core/key_string.h"
-#include "core/unescape.h"
+#include "module/core/key_string.h"
+#include "module/core/unescape.h"
 
 namespace Vireo {
 

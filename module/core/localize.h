@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/string_table.h"
+#include "module/core/string_table.h"
 
 namespace Vireo {
 

@@ -1,9 +1,9 @@
 // The framework's main-thread id.
-#include "core/main_thread.h"
+#include "module/core/main_thread.h"
 
 #include <atomic>
 
-#include "platform/platform.h"
+#include "module/platform/platform.h"
 
 namespace Vireo {
 namespace {

@@ -3,7 +3,7 @@
 // toolkit builds on both; a filter run only constructs and destroys them.
 #pragma once
 
-#include "core/event.h"
+#include "module/core/event.h"
 
 namespace Vireo {
 

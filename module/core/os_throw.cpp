@@ -1,9 +1,9 @@
 // The operating-system error routines.
-#include "core/os_throw.h"
+#include "module/core/os_throw.h"
 
-#include "core/debug_trace.h"
-#include "core/system_error.h"
-#include "platform/platform.h"
+#include "module/core/debug_trace.h"
+#include "module/core/system_error.h"
+#include "module/platform/platform.h"
 
 namespace Vireo {
 namespace {

@@ -1,5 +1,5 @@
 // The framework's process object and its event queue.
-#include "core/process.h"
+#include "module/core/process.h"
 
 namespace Vireo {
 namespace {

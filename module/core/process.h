@@ -8,9 +8,9 @@
 #include <mutex>
 #include <vector>
 
-#include "core/messenger.h"
-#include "core/text.h"
-#include "platform/platform.h"
+#include "module/core/messenger.h"
+#include "module/core/text.h"
+#include "module/platform/platform.h"
 
 namespace Vireo {
 

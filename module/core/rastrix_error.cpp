@@ -1,5 +1,5 @@
 // CRastrixError and the messages of the host's result codes.
-#include "core/rastrix_error.h"
+#include "module/core/rastrix_error.h"
 
 namespace Vireo {
 

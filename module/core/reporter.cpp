@@ -1,9 +1,9 @@
 // The reporter service.
-#include "core/reporter.h"
+#include "module/core/reporter.h"
 
-#include "core/process.h"
-#include "core/resolve_text.h"
-#include "platform/platform.h"
+#include "module/core/process.h"
+#include "module/core/resolve_text.h"
+#include "module/platform/platform.h"
 
 namespace Vireo {
 

@@ -2,8 +2,8 @@
 // beeps, or stays quiet, as the exception asks.
 #pragma once
 
-#include "core/exception.h"
-#include "core/service.h"
+#include "module/core/exception.h"
+#include "module/core/service.h"
 
 namespace Vireo {
 

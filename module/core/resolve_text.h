@@ -2,7 +2,7 @@
 // user-visible text passes through here, so that translation lives in one place.
 #pragma once
 
-#include "core/text.h"
+#include "module/core/text.h"
 
 namespace Vireo {
 

@@ -1,12 +1,12 @@
 // Key-string resolution through the run's cache and the process object.
-#include "core/run_key_strings.h"
+#include "module/core/run_key_strings.h"
 
 #include <string>
 
-#include "core/localize.h"
-#include "core/process.h"
-#include "core/service.h"
-#include "core/string_table.h"
+#include "module/core/localize.h"
+#include "module/core/process.h"
+#include "module/core/service.h"
+#include "module/core/string_table.h"
 
 namespace Vireo {
 namespace {

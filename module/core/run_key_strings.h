@@ -3,7 +3,7 @@
 // object's host translation.
 #pragma once
 
-#include "core/text.h"
+#include "module/core/text.h"
 
 namespace Vireo {
 

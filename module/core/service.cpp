@@ -1,5 +1,5 @@
 // The list of live framework services.
-#include "core/service.h"
+#include "module/core/service.h"
 
 namespace Vireo {
 namespace {

@@ -1,5 +1,5 @@
 // Vireo::CStringTable: the run's cache of resolved key strings.
-#include "core/string_table.h"
+#include "module/core/string_table.h"
 
 namespace Vireo {
 

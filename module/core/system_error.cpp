@@ -1,7 +1,7 @@
 // CSystemError and CDebugError.
-#include "core/system_error.h"
+#include "module/core/system_error.h"
 
-#include "platform/platform.h"
+#include "module/platform/platform.h"
 
 namespace Vireo {
 

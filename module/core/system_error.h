@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/exception.h"
+#include "module/core/exception.h"
 
 namespace Vireo {
 

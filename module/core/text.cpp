@@ -1,5 +1,5 @@
 // The framework's UTF-8 text.
-#include "core/text.h"
+#include "module/core/text.h"
 
 namespace Vireo {
 

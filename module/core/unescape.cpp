@@ -1,10 +1,10 @@
 // Expansion of the backslash and caret escapes in default texts.
-#include "core/unescape.h"
+#include "module/core/unescape.h"
 
 #include <optional>
 #include <string_view>
 
-#include "core/utf8.h"
+#include "module/core/utf8.h"
 
 namespace Vireo {
 namespace {

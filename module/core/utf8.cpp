@@ -1,5 +1,5 @@
 // UTF-8 encoding of single characters and of UTF-16 text from the host.
-#include "core/utf8.h"
+#include "module/core/utf8.h"
 
 namespace Vireo {
 namespace {

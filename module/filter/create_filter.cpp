@@ -1,7 +1,7 @@
 // The module's filter factory: one filter class, at index 0.
-#include "host/create_filter.h"
+#include "module/host/create_filter.h"
 
-#include "filter/fringe.h"
+#include "module/filter/fringe.h"
 
 namespace Vireo {
 

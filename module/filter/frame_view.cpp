@@ -1,5 +1,5 @@
 // Copying the frame's description out of the host's record.
-#include "filter/frame_view.h"
+#include "module/filter/frame_view.h"
 
 namespace Project {
 namespace {

@@ -2,8 +2,8 @@
 // its layout, and the document it belongs to.
 #pragma once
 
-#include "filter/analysis/frame.h"
-#include "host/filter_record.h"
+#include "module/analysis/frame.h"
+#include "module/host/filter_record.h"
 
 namespace Project {
 

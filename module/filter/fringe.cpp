@@ -1,15 +1,15 @@
 // Project::CFringe: prepare, start, continue and finish.
-#include "filter/fringe.h"
+#include "module/filter/fringe.h"
 
-#include "core/rastrix_error.h"
-#include "filter/analysis/driver.h"
-#include "filter/frame_view.h"
-#include "filter/fringe_analysis_host.h"
-#include "filter/fringe_record.h"
-#include "filter/memory_claim.h"
-#include "filter/module_result.h"
-#include "filter/result_keys.h"
-#include "host/descriptor_write.h"
+#include "module/analysis/driver.h"
+#include "module/core/rastrix_error.h"
+#include "module/filter/frame_view.h"
+#include "module/filter/fringe_analysis_host.h"
+#include "module/filter/fringe_record.h"
+#include "module/filter/memory_claim.h"
+#include "module/filter/module_result.h"
+#include "module/filter/result_keys.h"
+#include "module/host/descriptor_write.h"
 
 namespace Project {
 

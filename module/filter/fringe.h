@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/rastrix_filter.h"
+#include "module/host/rastrix_filter.h"
 
 namespace Project {
 

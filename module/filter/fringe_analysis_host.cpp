@@ -1,8 +1,8 @@
 // The analysis's view of the host, over the filter object.
-#include "filter/fringe_analysis_host.h"
+#include "module/filter/fringe_analysis_host.h"
 
-#include "filter/fringe.h"
-#include "filter/fringe_record.h"
+#include "module/filter/fringe.h"
+#include "module/filter/fringe_record.h"
 
 namespace Project {
 

@@ -3,7 +3,7 @@
 // the result record.
 #pragma once
 
-#include "filter/analysis/frame.h"
+#include "module/analysis/frame.h"
 
 namespace Project {
 

@@ -1,9 +1,9 @@
 // Building and storing the result record.
-#include "filter/fringe_record.h"
+#include "module/filter/fringe_record.h"
 
 #include <cstring>
 
-#include "core/rastrix_error.h"
+#include "module/core/rastrix_error.h"
 
 namespace Project {
 

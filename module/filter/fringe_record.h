@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "filter/analysis/types.h"
-#include "host/four_char_code.h"
-#include "host/rastrix_filter.h"
+#include "module/analysis/types.h"
+#include "module/host/four_char_code.h"
+#include "module/host/rastrix_filter.h"
 
 namespace Project {
 

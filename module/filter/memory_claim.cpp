@@ -1,5 +1,5 @@
 // The filter's memory claim.
-#include "filter/memory_claim.h"
+#include "module/filter/memory_claim.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,5 +1,5 @@
 // The module's last analysis answer.
-#include "filter/module_result.h"
+#include "module/filter/module_result.h"
 
 namespace Project {
 

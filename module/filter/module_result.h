@@ -2,7 +2,7 @@
 // never reset between runs.
 #pragma once
 
-#include "filter/analysis/types.h"
+#include "module/analysis/types.h"
 
 namespace Project {
 

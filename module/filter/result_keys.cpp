@@ -1,9 +1,9 @@
 // Putting the result keys into the descriptor.
-#include "filter/result_keys.h"
+#include "module/filter/result_keys.h"
 
-#include "filter/module_result.h"
-#include "host/four_char_code.h"
-#include "host/proc_table.h"
+#include "module/filter/module_result.h"
+#include "module/host/four_char_code.h"
+#include "module/host/proc_table.h"
 
 namespace Project {
 

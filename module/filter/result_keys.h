@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "filter/analysis/types.h"
-#include "host/filter_record.h"
+#include "module/analysis/types.h"
+#include "module/host/filter_record.h"
 
 namespace Project {
 

@@ -2,8 +2,8 @@
 // framework's heap, the rest handed back to the host for the filter's use.
 #include <algorithm>
 
-#include "core/error.h"
-#include "host/rastrix_filter.h"
+#include "module/core/error.h"
+#include "module/host/rastrix_filter.h"
 
 namespace Vireo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/proc_table.h"
+#include "module/host/proc_table.h"
 
 namespace Vireo {
 

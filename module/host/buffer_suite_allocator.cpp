@@ -1,5 +1,5 @@
 // Vireo::CBufferSuiteAllocator: tile blocks from the host's buffer suite.
-#include "host/buffer_suite_allocator.h"
+#include "module/host/buffer_suite_allocator.h"
 
 namespace Vireo {
 

@@ -2,8 +2,8 @@
 // so that the framework's heap shares the host's memory instead of competing.
 #pragma once
 
-#include "host/buffer_suite.h"
-#include "host/tile_allocator.h"
+#include "module/host/buffer_suite.h"
+#include "module/host/tile_allocator.h"
 
 namespace Vireo {
 

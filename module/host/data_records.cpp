@@ -2,9 +2,9 @@
 // replacement of a record type by one new record.
 #include <cstring>
 
-#include "core/rastrix_error.h"
-#include "host/proc_table.h"
-#include "host/rastrix_plugin.h"
+#include "module/core/rastrix_error.h"
+#include "module/host/proc_table.h"
+#include "module/host/rastrix_plugin.h"
 
 namespace Vireo {
 

@@ -1,8 +1,8 @@
 // The descriptor write pass.
-#include "host/descriptor_write.h"
+#include "module/host/descriptor_write.h"
 
-#include "core/rastrix_error.h"
-#include "host/proc_table.h"
+#include "module/core/rastrix_error.h"
+#include "module/host/proc_table.h"
 
 namespace Vireo {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/filter_record.h"
+#include "module/host/filter_record.h"
 
 namespace Vireo {
 

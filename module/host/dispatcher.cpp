@@ -1,13 +1,13 @@
 // The selector dispatcher.
-#include "host/dispatcher.h"
+#include "module/host/dispatcher.h"
 
 #include <new>
 
-#include "core/service.h"
-#include "host/create_filter.h"
-#include "host/init_framework.h"
-#include "host/rastrix_filter.h"
-#include "host/tile_allocator.h"
+#include "module/core/service.h"
+#include "module/host/create_filter.h"
+#include "module/host/init_framework.h"
+#include "module/host/rastrix_filter.h"
+#include "module/host/tile_allocator.h"
 
 namespace Vireo {
 namespace {

@@ -1,8 +1,8 @@
 // The entry point and, on Windows, the library's load notifications.
-#include "host/entry_point.h"
+#include "module/host/entry_point.h"
 
-#include "host/dispatcher.h"
-#include "platform/platform.h"
+#include "module/host/dispatcher.h"
+#include "module/platform/platform.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/host_types.h"
+#include "module/host/host_types.h"
 
 namespace Vireo {
 

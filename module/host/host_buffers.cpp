@@ -1,7 +1,7 @@
 // Host buffers through the filter record's buffer procedures.
-#include "core/rastrix_error.h"
-#include "host/proc_table.h"
-#include "host/rastrix_plugin.h"
+#include "module/core/rastrix_error.h"
+#include "module/host/proc_table.h"
+#include "module/host/rastrix_plugin.h"
 
 namespace Vireo {
 

@@ -1,8 +1,8 @@
 // Host properties: reading and writing through the property procedures, and
 // the properties the frame reads at creation and at start.
-#include "host/four_char_code.h"
-#include "host/proc_table.h"
-#include "host/rastrix_plugin.h"
+#include "module/host/four_char_code.h"
+#include "module/host/proc_table.h"
+#include "module/host/rastrix_plugin.h"
 
 namespace Vireo {
 namespace {

@@ -1,6 +1,6 @@
 // The host's main window: from the platform data, else from the UIHooks suite.
-#include "host/proc_table.h"
-#include "host/rastrix_plugin.h"
+#include "module/host/proc_table.h"
+#include "module/host/rastrix_plugin.h"
 
 namespace Vireo {
 namespace {

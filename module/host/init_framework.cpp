@@ -1,8 +1,8 @@
 // The framework's start-up.
-#include "host/init_framework.h"
+#include "module/host/init_framework.h"
 
-#include "core/main_thread.h"
-#include "platform/platform.h"
+#include "module/core/main_thread.h"
+#include "module/platform/platform.h"
 
 namespace Vireo {
 

@@ -1,12 +1,12 @@
 // Translation of a whole key string through the host's translation suites.
-#include "host/key_string_translation.h"
+#include "module/host/key_string_translation.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "core/utf8.h"
-#include "host/proc_table.h"
+#include "module/core/utf8.h"
+#include "module/host/proc_table.h"
 
 namespace Vireo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/key_string_suites.h"
+#include "module/host/key_string_suites.h"
 
 namespace Vireo {
 

@@ -1,8 +1,8 @@
 // CRastrixFilter: life, accessors, default handlers and the six guards.
-#include "host/rastrix_filter.h"
+#include "module/host/rastrix_filter.h"
 
-#include "core/rastrix_error.h"
-#include "host/selector_guard.h"
+#include "module/core/rastrix_error.h"
+#include "module/host/selector_guard.h"
 
 namespace Vireo {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/rastrix_plugin.h"
+#include "module/host/rastrix_plugin.h"
 
 namespace Vireo {
 

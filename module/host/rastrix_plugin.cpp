@@ -1,5 +1,5 @@
 // The plug-in object's life and its accessors over the about record.
-#include "host/rastrix_plugin.h"
+#include "module/host/rastrix_plugin.h"
 
 namespace Vireo {
 namespace {

@@ -7,11 +7,11 @@
 #include <array>
 #include <cstdint>
 
-#include "core/process.h"
-#include "host/buffer_procs.h"
-#include "host/filter_record.h"
-#include "host/host_types.h"
-#include "host/suite_catalog.h"
+#include "module/core/process.h"
+#include "module/host/buffer_procs.h"
+#include "module/host/filter_record.h"
+#include "module/host/host_types.h"
+#include "module/host/suite_catalog.h"
 
 namespace Vireo {
 

@@ -1,11 +1,11 @@
 // The host's scratch volumes, read through its property procedures.
-#include "host/scratch_volumes.h"
+#include "module/host/scratch_volumes.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "host/four_char_code.h"
-#include "host/rastrix_plugin.h"
+#include "module/host/four_char_code.h"
+#include "module/host/rastrix_plugin.h"
 
 namespace Vireo {
 namespace {

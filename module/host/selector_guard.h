@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <exception>
 
-#include "core/error.h"
-#include "core/rastrix_error.h"
-#include "core/reporter.h"
-#include "core/service.h"
+#include "module/core/error.h"
+#include "module/core/rastrix_error.h"
+#include "module/core/reporter.h"
+#include "module/core/service.h"
 
 namespace Vireo {
 

@@ -3,15 +3,15 @@
 // buffer suite, and its backing storage on the host's scratch volumes.
 #include <new>
 
-#include "core/service.h"
-#include "host/buffer_suite.h"
-#include "host/buffer_suite_allocator.h"
-#include "host/proc_table.h"
-#include "host/rastrix_filter.h"
-#include "host/scratch_volumes.h"
-#include "host/tile_budget.h"
-#include "host/virtual_heap.h"
-#include "platform/platform.h"
+#include "module/core/service.h"
+#include "module/host/buffer_suite.h"
+#include "module/host/buffer_suite_allocator.h"
+#include "module/host/proc_table.h"
+#include "module/host/rastrix_filter.h"
+#include "module/host/scratch_volumes.h"
+#include "module/host/tile_budget.h"
+#include "module/host/virtual_heap.h"
+#include "module/platform/platform.h"
 
 namespace Vireo {
 namespace {

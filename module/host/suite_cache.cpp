@@ -1,6 +1,6 @@
 // The plug-in object's cache of host suites, acquired through the basic suite.
-#include "host/proc_table.h"
-#include "host/rastrix_plugin.h"
+#include "module/host/proc_table.h"
+#include "module/host/rastrix_plugin.h"
 
 namespace Vireo {
 

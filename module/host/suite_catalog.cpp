@@ -1,5 +1,5 @@
 // Names and versions of the host suites, in release order.
-#include "host/suite_catalog.h"
+#include "module/host/suite_catalog.h"
 
 #include <array>
 #include <cstddef>

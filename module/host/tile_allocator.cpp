@@ -1,7 +1,7 @@
 // The module-wide tile allocator slot. Tile blocks share ownership of the
 // allocator they came from, so that a block is always given back to the place
 // it was taken from, even after the slot has moved on.
-#include "host/tile_allocator.h"
+#include "module/host/tile_allocator.h"
 
 namespace Vireo {
 namespace {

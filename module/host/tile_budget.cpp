@@ -1,5 +1,5 @@
 // The virtual heap's share of memory.
-#include "host/tile_budget.h"
+#include "module/host/tile_budget.h"
 
 #include <algorithm>
 

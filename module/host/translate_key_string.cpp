@@ -2,8 +2,8 @@
 // once per plug-in object.
 #include <string>
 
-#include "host/key_string_translation.h"
-#include "host/rastrix_plugin.h"
+#include "module/host/key_string_translation.h"
+#include "module/host/rastrix_plugin.h"
 
 namespace Vireo {
 

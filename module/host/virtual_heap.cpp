@@ -1,12 +1,12 @@
 // Vireo::CVirtualHeap: tile storage within a budget.
-#include "host/virtual_heap.h"
+#include "module/host/virtual_heap.h"
 
 #include <iterator>
 #include <stdexcept>
 
-#include "core/error.h"
-#include "core/system_error.h"
-#include "platform/process_heap.h"
+#include "module/core/error.h"
+#include "module/core/system_error.h"
+#include "module/platform/process_heap.h"
 
 namespace Vireo {
 namespace {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/tile_allocator.h"
+#include "module/host/tile_allocator.h"
 
 namespace Vireo {
 

@@ -1,5 +1,5 @@
 // Diverting alerts and beeps to the file named by FRINGE_ALERT_LOG.
-#include "platform/alert_log.h"
+#include "module/platform/alert_log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/platform.h"
-#include "platform/system_side.h"
+#include "module/platform/platform.h"
+#include "module/platform/system_side.h"
 
 namespace Vireo::Platform {
 namespace {

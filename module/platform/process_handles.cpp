@@ -1,6 +1,6 @@
 // The handles recorded when the module is attached to the host process.
-#include "platform/platform.h"
-#include "platform/system_side.h"
+#include "module/platform/platform.h"
+#include "module/platform/system_side.h"
 
 namespace Vireo::Platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "module/platform/platform.h"
 
 namespace Vireo::Platform::Side {
 

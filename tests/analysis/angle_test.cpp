@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "filter/analysis/allocation.h"
-#include "filter/analysis/angle.h"
-#include "filter/analysis/double_list.h"
+#include "module/analysis/allocation.h"
+#include "module/analysis/angle.h"
+#include "module/analysis/double_list.h"
 
 namespace {
 

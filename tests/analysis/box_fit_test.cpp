@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "filter/analysis/allocation.h"
-#include "filter/analysis/box_fit.h"
-#include "filter/analysis/double_list.h"
+#include "module/analysis/allocation.h"
+#include "module/analysis/box_fit.h"
+#include "module/analysis/double_list.h"
 
 namespace {
 

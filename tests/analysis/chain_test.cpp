@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "filter/analysis/driver.h"
-#include "test_frame.h"
+#include "module/analysis/driver.h"
+#include "tests/analysis/test_frame.h"
 
 namespace {
 

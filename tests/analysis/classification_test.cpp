@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "filter/analysis/classification.h"
-#include "filter/analysis/double_list.h"
-#include "filter/analysis/profiles.h"
-#include "test_frame.h"
+#include "module/analysis/classification.h"
+#include "module/analysis/double_list.h"
+#include "module/analysis/profiles.h"
+#include "tests/analysis/test_frame.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Rounding the fitted corners and snapping sides onto the image border.
 #include <gtest/gtest.h>
 
-#include "filter/analysis/corner_snap.h"
-#include "filter/analysis/geometry.h"
+#include "module/analysis/corner_snap.h"
+#include "module/analysis/geometry.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "filter/analysis/allocation.h"
-#include "filter/analysis/driver.h"
-#include "test_frame.h"
+#include "module/analysis/allocation.h"
+#include "module/analysis/driver.h"
+#include "tests/analysis/test_frame.h"
 
 namespace {
 

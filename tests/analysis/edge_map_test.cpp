@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "filter/analysis/edge_map.h"
-#include "test_frame.h"
+#include "module/analysis/edge_map.h"
+#include "tests/analysis/test_frame.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "filter/analysis/allocation.h"
-#include "filter/analysis/double_list.h"
-#include "filter/analysis/edge_points.h"
-#include "test_frame.h"
+#include "module/analysis/allocation.h"
+#include "module/analysis/double_list.h"
+#include "module/analysis/edge_points.h"
+#include "tests/analysis/test_frame.h"
 
 namespace {
 

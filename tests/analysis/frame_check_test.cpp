@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "filter/analysis/driver.h"
-#include "filter/analysis/frame_check.h"
-#include "test_frame.h"
+#include "module/analysis/driver.h"
+#include "module/analysis/frame_check.h"
+#include "tests/analysis/test_frame.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The golden pages.
-#include "golden_pages.h"
+#include "tests/analysis/golden_pages.h"
 
 namespace AnalysisTest {
 namespace {

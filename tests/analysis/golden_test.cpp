@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "filter/analysis/classification.h"
-#include "filter/analysis/driver.h"
-#include "filter/analysis/edge_map.h"
-#include "filter/analysis/edge_points.h"
-#include "filter/analysis/profiles.h"
-#include "golden_pages.h"
-#include "test_frame.h"
+#include "module/analysis/classification.h"
+#include "module/analysis/driver.h"
+#include "module/analysis/edge_map.h"
+#include "module/analysis/edge_points.h"
+#include "module/analysis/profiles.h"
+#include "tests/analysis/golden_pages.h"
+#include "tests/analysis/test_frame.h"
 
 namespace {
 

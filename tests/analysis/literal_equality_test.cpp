@@ -15,20 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "filter/analysis/allocation.h"
-#include "filter/analysis/angle.h"
-#include "filter/analysis/box_fit.h"
-#include "filter/analysis/driver.h"
-#include "filter/analysis/edge_map.h"
-#include "filter/analysis/edge_points.h"
-#include "filter/analysis/frame_size.h"
-#include "filter/analysis/kernel_choice.h"
-#include "filter/analysis/profiles.h"
-#include "filter/analysis/reference/literal_stages.h"
-#include "golden_pages.h"
-#include "platform/cpu/cpu_features.h"
-#include "random_frames.h"
-#include "recording_host.h"
+#include "module/analysis/allocation.h"
+#include "module/analysis/angle.h"
+#include "module/analysis/box_fit.h"
+#include "module/analysis/driver.h"
+#include "module/analysis/edge_map.h"
+#include "module/analysis/edge_points.h"
+#include "module/analysis/frame_size.h"
+#include "module/analysis/kernel_choice.h"
+#include "module/analysis/profiles.h"
+#include "module/analysis/reference/literal_stages.h"
+#include "module/platform/cpu/cpu_features.h"
+#include "tests/analysis/golden_pages.h"
+#include "tests/analysis/random_frames.h"
+#include "tests/analysis/recording_host.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "filter/analysis/double_list.h"
-#include "filter/analysis/profiles.h"
-#include "test_frame.h"
+#include "module/analysis/double_list.h"
+#include "module/analysis/profiles.h"
+#include "tests/analysis/test_frame.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Randomised frames and their seeds.
-#include "random_frames.h"
+#include "tests/analysis/random_frames.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
-#include "filter/analysis/channels.h"
+#include "module/analysis/channels.h"
 #include "synth/page_generator.h"
 
 namespace AnalysisTest {

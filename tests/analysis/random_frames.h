@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "test_frame.h"
+#include "tests/analysis/test_frame.h"
 
 namespace AnalysisTest {
 

@@ -1,5 +1,5 @@
 // RecordingHost.
-#include "recording_host.h"
+#include "tests/analysis/recording_host.h"
 
 #include <sstream>
 

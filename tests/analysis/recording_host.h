@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/analysis/frame.h"
+#include "module/analysis/frame.h"
 
 namespace AnalysisTest {
 

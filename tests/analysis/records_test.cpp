@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <limits>
 
-#include "filter/analysis/allocation.h"
-#include "filter/analysis/channels.h"
-#include "filter/analysis/double_list.h"
-#include "filter/analysis/geometry.h"
-#include "filter/analysis/host_calls.h"
-#include "filter/analysis/numeric.h"
-#include "filter/analysis/pixel_access.h"
-#include "test_frame.h"
+#include "module/analysis/allocation.h"
+#include "module/analysis/channels.h"
+#include "module/analysis/double_list.h"
+#include "module/analysis/geometry.h"
+#include "module/analysis/host_calls.h"
+#include "module/analysis/numeric.h"
+#include "module/analysis/pixel_access.h"
+#include "tests/analysis/test_frame.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // In-memory frames and the counting host.
-#include "test_frame.h"
+#include "tests/analysis/test_frame.h"
 
 #include <cstddef>
 

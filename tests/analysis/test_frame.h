@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "filter/analysis/frame.h"
+#include "module/analysis/frame.h"
 #include "synth/page_generator.h"
 
 namespace AnalysisTest {

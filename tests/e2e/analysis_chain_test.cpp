@@ -3,9 +3,9 @@
 // chain leaves, the angle to the last bit.
 #include <cstring>
 
-#include "e2e_support.h"
-#include "filter/analysis/driver.h"
+#include "module/analysis/driver.h"
 #include "standin/fourcc.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Cancels through the host's abort test at each stage of a run, and the
 // continue and finish that follow; an object that survives a cancelled run
 // carries its code into the next run.
-#include "e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Detect, the convenience the command-line tool uses, over the built module:
 // the same answer as a whole run of the host, for every kind of page it takes.
 #include "standin/detect.h"
-#include "e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 

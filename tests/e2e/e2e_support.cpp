@@ -1,5 +1,5 @@
 // Module copies, alert logs and synthetic documents for the end-to-end tests.
-#include "e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 
 #include <atomic>
 #include <cstdlib>

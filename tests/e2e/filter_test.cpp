@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../standin/scripted_module.h"
-#include "e2e_support.h"
 #include "standin/fourcc.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/standin/scripted_module.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // once per run and never left holding buffers, the scratch volumes read once
 // with every handle given back, and hostile volume properties met safely
 // (their other variants are covered in process by tests/memory).
-#include "e2e_support.h"
 #include "standin/fourcc.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 

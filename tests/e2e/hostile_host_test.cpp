@@ -3,7 +3,7 @@
 // given. Every case must run clean under the sanitizers too.
 #include <algorithm>
 
-#include "e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // destroy the filter object, and what the host gets back in each case. Whether
 // an object is alive shows in the continue selector: a live object asks the
 // abort test, none answers 0 without asking.
-#include "e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 

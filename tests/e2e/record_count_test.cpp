@@ -1,6 +1,6 @@
 // A host whose record count answers a negative number: the module cannot
 // know which records to replace, so it adds none and fails with that code.
-#include "e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // A run that a host ends at a failing continue, without finish: the filter
 // object lives on into the next run, which may come from a host whose tables
 // are all new. Nothing taken from the first run's record may be called then.
-#include "e2e_support.h"
 #include "standin/key_string_dictionary.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 

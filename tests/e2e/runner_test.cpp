@@ -5,8 +5,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "page_set.h"
-#include "runner_options.h"
+#include "app/runner/page_set.h"
+#include "app/runner/runner_options.h"
 #include "standin/error.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // upright photo, whose span is measured where no side is near.
 #include <set>
 
-#include "e2e_support.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Error alerts in the host's language: the module resolves the alert's texts
 // through whichever translation route the host offers, asks the host once per
 // key in a run, and gives back every translated-string object it was handed.
-#include "e2e_support.h"
 #include "standin/key_string_dictionary.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Points FRINGE_ALERT_LOG at a fresh file and reads it back.
-#include "alert_log.h"
+#include "tests/hostfake/alert_log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 // An in-process host for tests of the plug-in object.
-#include "fake_host.h"
+#include "tests/hostfake/fake_host.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
-#include "host/buffer_suite.h"
-#include "host/four_char_code.h"
+#include "module/host/buffer_suite.h"
+#include "module/host/four_char_code.h"
 
 namespace HostFake {
 namespace {

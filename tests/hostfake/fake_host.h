@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/filter_record.h"
+#include "module/host/filter_record.h"
 
 namespace HostFake {
 

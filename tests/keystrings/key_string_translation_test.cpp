@@ -1,6 +1,6 @@
 // Translation through the host's suites: the dictionary and KeyString way,
 // the utilities and SwiftView ways, and hosts that answer badly.
-#include "host/key_string_translation.h"
+#include "module/host/key_string_translation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Resolution of key strings through the cache, a translator and the default
 // text, and the filling of placeholders.
-#include "core/localize.h"
+#include "module/core/localize.h"
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "alert_log.h"
-#include "core/error.h"
-#include "core/run_key_strings.h"
-#include "core/service.h"
-#include "core/string_table.h"
-#include "fake_host.h"
-#include "host/key_string_suites.h"
-#include "host/rastrix_filter.h"
+#include "module/core/error.h"
+#include "module/core/run_key_strings.h"
+#include "module/core/service.h"
+#include "module/core/string_table.h"
+#include "module/host/key_string_suites.h"
+#include "module/host/rastrix_filter.h"
+#include "tests/hostfake/alert_log.h"
+#include "tests/hostfake/fake_host.h"
 
 namespace Vireo {
 namespace {

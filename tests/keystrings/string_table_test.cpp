@@ -1,5 +1,5 @@
 // The key-string cache: its bucket function and its chained entries.
-#include "core/string_table.h"
+#include "module/core/string_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Escape expansion in default texts: the backslash escapes, the whole caret
 // table, character codes after "^+", and what passes through untouched.
-#include "core/unescape.h"
+#include "module/core/unescape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // UTF-8 from single codes and from the host's UTF-16 text.
-#include "core/utf8.h"
+#include "module/core/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tile blocks drawn from the host's buffer suite and given back to it.
-#include "host/buffer_suite_allocator.h"
+#include "module/host/buffer_suite_allocator.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/rastrix_error.h"
-#include "fake_host.h"
-#include "host/rastrix_filter.h"
+#include "module/core/rastrix_error.h"
+#include "module/host/rastrix_filter.h"
+#include "tests/hostfake/fake_host.h"
 
 namespace Vireo {
 namespace {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "alert_log.h"
-#include "core/service.h"
-#include "core/system_error.h"
-#include "fake_host.h"
-#include "host/buffer_suite_allocator.h"
-#include "host/dispatcher.h"
-#include "host/four_char_code.h"
-#include "host/rastrix_filter.h"
-#include "host/virtual_heap.h"
-#include "platform/platform.h"
+#include "module/core/service.h"
+#include "module/core/system_error.h"
+#include "module/host/buffer_suite_allocator.h"
+#include "module/host/dispatcher.h"
+#include "module/host/four_char_code.h"
+#include "module/host/rastrix_filter.h"
+#include "module/host/virtual_heap.h"
+#include "module/platform/platform.h"
+#include "tests/hostfake/alert_log.h"
+#include "tests/hostfake/fake_host.h"
 
 namespace Vireo {
 namespace {

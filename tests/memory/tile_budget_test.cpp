@@ -1,5 +1,5 @@
 // The share of memory the framework's heap may hold.
-#include "host/tile_budget.h"
+#include "module/host/tile_budget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The virtual heap: tiles within the budget, from the installed allocator or
 // the process heap and back to the same place.
-#include "host/virtual_heap.h"
+#include "module/host/virtual_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/error.h"
-#include "core/system_error.h"
+#include "module/core/error.h"
+#include "module/core/system_error.h"
 
 namespace Vireo {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <limits>
 
-#include "core/service.h"
-#include "filter/memory_claim.h"
-#include "host/dispatcher.h"
-#include "host/entry_point.h"
-#include "host/rastrix_filter.h"
-#include "support/fake_host.h"
-#include "support/test_environment.h"
+#include "module/core/service.h"
+#include "module/filter/memory_claim.h"
+#include "module/host/dispatcher.h"
+#include "module/host/entry_point.h"
+#include "module/host/rastrix_filter.h"
+#include "tests/module/support/fake_host.h"
+#include "tests/module/support/test_environment.h"
 
 namespace {
 

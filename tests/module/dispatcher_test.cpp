@@ -2,15 +2,15 @@
 // keep and end the filter object, and what each answers.
 #include <gtest/gtest.h>
 
-#include "core/reporter.h"
-#include "core/service.h"
-#include "host/dispatcher.h"
-#include "host/entry_point.h"
-#include "host/four_char_code.h"
-#include "host/rastrix_filter.h"
-#include "host/tile_allocator.h"
-#include "support/fake_host.h"
-#include "support/test_environment.h"
+#include "module/core/reporter.h"
+#include "module/core/service.h"
+#include "module/host/dispatcher.h"
+#include "module/host/entry_point.h"
+#include "module/host/four_char_code.h"
+#include "module/host/rastrix_filter.h"
+#include "module/host/tile_allocator.h"
+#include "tests/module/support/fake_host.h"
+#include "tests/module/support/test_environment.h"
 
 namespace {
 

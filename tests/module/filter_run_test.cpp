@@ -5,16 +5,16 @@
 
 #include <cstring>
 
-#include "core/service.h"
-#include "filter/analysis/driver.h"
-#include "filter/module_result.h"
-#include "host/dispatcher.h"
-#include "host/entry_point.h"
-#include "host/four_char_code.h"
-#include "host/rastrix_filter.h"
-#include "support/fake_host.h"
-#include "support/test_environment.h"
+#include "module/analysis/driver.h"
+#include "module/core/service.h"
+#include "module/filter/module_result.h"
+#include "module/host/dispatcher.h"
+#include "module/host/entry_point.h"
+#include "module/host/four_char_code.h"
+#include "module/host/rastrix_filter.h"
 #include "synth/page_generator.h"
+#include "tests/module/support/fake_host.h"
+#include "tests/module/support/test_environment.h"
 
 namespace {
 

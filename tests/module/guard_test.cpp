@@ -5,12 +5,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "core/error.h"
-#include "core/rastrix_error.h"
-#include "core/service.h"
-#include "host/rastrix_filter.h"
-#include "support/fake_host.h"
-#include "support/test_environment.h"
+#include "module/core/error.h"
+#include "module/core/rastrix_error.h"
+#include "module/core/service.h"
+#include "module/host/rastrix_filter.h"
+#include "tests/module/support/fake_host.h"
+#include "tests/module/support/test_environment.h"
 
 namespace {
 

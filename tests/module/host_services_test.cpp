@@ -2,12 +2,12 @@
 // through a plug-in object attached to the fake host's record.
 #include <gtest/gtest.h>
 
-#include "core/rastrix_error.h"
-#include "core/service.h"
-#include "host/four_char_code.h"
-#include "host/proc_table.h"
-#include "host/rastrix_filter.h"
-#include "support/fake_host.h"
+#include "module/core/rastrix_error.h"
+#include "module/core/service.h"
+#include "module/host/four_char_code.h"
+#include "module/host/proc_table.h"
+#include "module/host/rastrix_filter.h"
+#include "tests/module/support/fake_host.h"
 
 namespace {
 

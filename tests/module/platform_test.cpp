@@ -8,14 +8,14 @@
 #include <sstream>
 #include <thread>
 
-#include "core/debug_trace.h"
-#include "core/main_thread.h"
-#include "core/os_throw.h"
-#include "core/process.h"
-#include "core/system_error.h"
-#include "platform/alert_log.h"
-#include "platform/platform.h"
-#include "support/test_environment.h"
+#include "module/core/debug_trace.h"
+#include "module/core/main_thread.h"
+#include "module/core/os_throw.h"
+#include "module/core/process.h"
+#include "module/core/system_error.h"
+#include "module/platform/alert_log.h"
+#include "module/platform/platform.h"
+#include "tests/module/support/test_environment.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>

@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "core/rastrix_error.h"
-#include "core/service.h"
-#include "filter/fringe_record.h"
-#include "filter/result_keys.h"
-#include "host/descriptor_write.h"
-#include "host/four_char_code.h"
-#include "host/rastrix_filter.h"
-#include "support/fake_host.h"
+#include "module/core/rastrix_error.h"
+#include "module/core/service.h"
+#include "module/filter/fringe_record.h"
+#include "module/filter/result_keys.h"
+#include "module/host/descriptor_write.h"
+#include "module/host/four_char_code.h"
+#include "module/host/rastrix_filter.h"
+#include "tests/module/support/fake_host.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <stdexcept>
 
-#include "core/error.h"
-#include "core/rastrix_error.h"
-#include "core/reporter.h"
-#include "core/resolve_text.h"
-#include "core/service.h"
-#include "core/system_error.h"
-#include "support/test_environment.h"
+#include "module/core/error.h"
+#include "module/core/rastrix_error.h"
+#include "module/core/reporter.h"
+#include "module/core/resolve_text.h"
+#include "module/core/service.h"
+#include "module/core/system_error.h"
+#include "tests/module/support/test_environment.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Bounds-checked little-endian reading and writing of byte sequences.
-#include "byte_reader.h"
+#include "tests/resources/byte_reader.h"
 
 #include <algorithm>
 

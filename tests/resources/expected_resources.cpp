@@ -1,5 +1,5 @@
 // The bytes the module's resources must hold, built from the published tables.
-#include "expected_resources.h"
+#include "tests/resources/expected_resources.h"
 
 namespace ResourceTest {
 namespace {

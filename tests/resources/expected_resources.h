@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_reader.h"
+#include "tests/resources/byte_reader.h"
 
 namespace ResourceTest {
 

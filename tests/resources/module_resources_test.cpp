@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "byte_reader.h"
-#include "expected_resources.h"
-#include "pe_resources.h"
-#include "version_info.h"
+#include "tests/resources/byte_reader.h"
+#include "tests/resources/expected_resources.h"
+#include "tests/resources/pe_resources.h"
+#include "tests/resources/version_info.h"
 
 namespace ResourceTest {
 namespace {

@@ -1,5 +1,5 @@
 // Reads the resource directory of a 64-bit Windows module file.
-#include "pe_resources.h"
+#include "tests/resources/pe_resources.h"
 
 #include <fstream>
 #include <iterator>

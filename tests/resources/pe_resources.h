@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_reader.h"
+#include "tests/resources/byte_reader.h"
 
 namespace ResourceTest {
 

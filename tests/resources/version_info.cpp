@@ -1,5 +1,5 @@
 // Takes apart a version-information resource.
-#include "version_info.h"
+#include "tests/resources/version_info.h"
 
 #include <stdexcept>
 

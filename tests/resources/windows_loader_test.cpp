@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pe_resources.h"
+#include "tests/resources/pe_resources.h"
 
 namespace ResourceTest {
 namespace {

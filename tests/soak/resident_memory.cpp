@@ -1,6 +1,6 @@
 // Resident memory from /proc on Linux and from the process memory counters
 // on Windows.
-#include "resident_memory.h"
+#include "tests/soak/resident_memory.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "resident_memory.h"
-#include "soak_run.h"
 #include "standin/module.h"
+#include "tests/soak/resident_memory.h"
+#include "tests/soak/soak_run.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // One soak run from its seed, and the checks on it.
-#include "soak_run.h"
+#include "tests/soak/soak_run.h"
 
 #include <array>
 #include <set>

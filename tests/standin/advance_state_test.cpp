@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "host_fixture.h"
+#include "tests/standin/host_fixture.h"
 
 namespace {
 

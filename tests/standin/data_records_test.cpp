@@ -1,9 +1,9 @@
 // The document's data records: 1-based lists per type that keep copies.
 #include <gtest/gtest.h>
 
-#include "host_fixture.h"
 #include "standin/data_store.h"
 #include "standin/fourcc.h"
+#include "tests/standin/host_fixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "host_fixture.h"
 #include "standin/descriptor.h"
 #include "standin/fourcc.h"
+#include "tests/standin/host_fixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // module as a document, and what the module publishes comes back.
 #include <gtest/gtest.h>
 
-#include "scripted_module.h"
 #include "standin/detect.h"
+#include "tests/standin/scripted_module.h"
 
 namespace {
 

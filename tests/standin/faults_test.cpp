@@ -1,8 +1,8 @@
 // Fault injection: call counting and failure schedules, as the module meets them.
 #include <gtest/gtest.h>
 
-#include "host_fixture.h"
 #include "standin/faults.h"
+#include "tests/standin/host_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // misuse shows up as a problem of the run.
 #include <gtest/gtest.h>
 
-#include "host_fixture.h"
+#include "tests/standin/host_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "scripted_module.h"
 #include "standin/host.h"
+#include "tests/standin/scripted_module.h"
 
 class ScriptedHostTest : public ::testing::Test {
  protected:

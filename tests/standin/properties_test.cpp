@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "host_fixture.h"
 #include "standin/fourcc.h"
+#include "tests/standin/host_fixture.h"
 
 namespace {
 

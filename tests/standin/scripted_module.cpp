@@ -1,5 +1,5 @@
 // The scripted entry point.
-#include "scripted_module.h"
+#include "tests/standin/scripted_module.h"
 
 namespace Scripted {
 

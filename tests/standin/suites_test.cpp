@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host_fixture.h"
+#include "tests/standin/host_fixture.h"
 
 namespace {
 

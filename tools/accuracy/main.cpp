@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "accuracy/memory_detector.h"
-#include "accuracy/module_detector.h"
-#include "accuracy/page_cases.h"
-#include "accuracy/page_io.h"
-#include "accuracy/report.h"
-#include "accuracy/run.h"
-#include "refine/aligned_profile.h"
-#include "refine/side_reading.h"
+#include "app/accuracy/memory_detector.h"
+#include "app/accuracy/module_detector.h"
+#include "app/accuracy/page_cases.h"
+#include "app/accuracy/page_io.h"
+#include "app/accuracy/report.h"
+#include "app/accuracy/run.h"
+#include "pageanalysis/aligned_profile.h"
+#include "pageanalysis/side_reading.h"
 #include "synth/hard_pages.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <vips/vips8>
 
-#include "batch.h"
-#include "cli.h"
-#include "exit_codes.h"
-#include "worker.h"
+#include "app/fringe/batch.h"
+#include "app/fringe/cli.h"
+#include "app/fringe/exit_codes.h"
+#include "app/fringe/worker.h"
 
 namespace {
 

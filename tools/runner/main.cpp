@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "page_set.h"
-#include "program_folder.h"
-#include "runner_options.h"
+#include "app/runner/page_set.h"
+#include "app/runner/program_folder.h"
+#include "app/runner/runner_options.h"
 #include "standin/error.h"
 #include "standin/fourcc.h"
 #include "standin/host.h"

@@ -1,7 +1,7 @@
 // ProcessorHasAvx2. The compiler's runtime reads the processor's feature
 // flags once, and counts AVX2 only where the system enables the wide
 // register state, on Windows and POSIX alike; the same query serves both.
-#include "platform/cpu/cpu_features.h"
+#include "module/platform/cpu/cpu_features.h"
 
 namespace Vireo::Platform {
 

@@ -2,7 +2,7 @@
 // blocks) at a time. For each block a byte shuffle moves the map bytes of
 // the pixels that start in it to their places, and a byte blend takes them
 // there while keeping every other byte of the block.
-#include "platform/cpu/pixel_shuffle.h"
+#include "module/platform/cpu/pixel_shuffle.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>

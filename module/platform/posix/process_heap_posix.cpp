@@ -1,7 +1,7 @@
 // The process heap on POSIX systems: the C library's allocator.
 #include <cstdlib>
 
-#include "platform/process_heap.h"
+#include "module/platform/process_heap.h"
 
 namespace Vireo::Platform {
 

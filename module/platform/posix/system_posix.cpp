@@ -7,9 +7,9 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/alert_log.h"
-#include "platform/platform.h"
-#include "platform/system_side.h"
+#include "module/platform/alert_log.h"
+#include "module/platform/platform.h"
+#include "module/platform/system_side.h"
 
 namespace Vireo::Platform {
 

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "module/platform/platform.h"
 
 namespace Vireo::Platform {
 

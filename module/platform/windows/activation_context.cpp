@@ -2,9 +2,9 @@
 // the module's manifest and kept for the life of the process; a module
 // without a manifest, or a test program that has no module handle, simply
 // runs in the process's default context.
-#include "platform/windows/activation_context.h"
+#include "module/platform/windows/activation_context.h"
 
-#include "platform/platform.h"
+#include "module/platform/platform.h"
 
 namespace Vireo::Platform {
 namespace {

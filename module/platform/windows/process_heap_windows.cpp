@@ -1,7 +1,7 @@
 // The process heap on Windows.
 #include <windows.h>
 
-#include "platform/process_heap.h"
+#include "module/platform/process_heap.h"
 
 namespace Vireo::Platform {
 

@@ -4,11 +4,11 @@
 // windows.h first: commctrl.h depends on it.
 #include <commctrl.h>
 
-#include "platform/alert_log.h"
-#include "platform/platform.h"
-#include "platform/system_side.h"
-#include "platform/windows/activation_context.h"
-#include "platform/windows/wide_text.h"
+#include "module/platform/alert_log.h"
+#include "module/platform/platform.h"
+#include "module/platform/system_side.h"
+#include "module/platform/windows/activation_context.h"
+#include "module/platform/windows/wide_text.h"
 
 namespace Vireo::Platform {
 

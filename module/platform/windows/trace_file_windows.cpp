@@ -2,8 +2,8 @@
 // temporary folder; a reparse point planted there is never followed.
 #include <windows.h>
 
-#include "platform/platform.h"
-#include "platform/windows/wide_text.h"
+#include "module/platform/platform.h"
+#include "module/platform/windows/wide_text.h"
 
 namespace Vireo::Platform {
 

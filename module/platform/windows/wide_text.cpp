@@ -1,5 +1,5 @@
 // Conversions between UTF-8 and UTF-16 through the system's code-page calls.
-#include "platform/windows/wide_text.h"
+#include "module/platform/windows/wide_text.h"
 
 #include <windows.h>
 

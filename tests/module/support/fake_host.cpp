@@ -1,10 +1,10 @@
 // The fake host's procedures and bookkeeping.
-#include "support/fake_host.h"
+#include "tests/module/support/fake_host.h"
 
 #include <cstring>
 #include <stdexcept>
 
-#include "host/four_char_code.h"
+#include "module/host/four_char_code.h"
 
 namespace FringeTest {
 namespace {

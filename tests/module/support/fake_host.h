@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/filter_record.h"
-#include "support/proc_table_bytes.h"
+#include "module/host/filter_record.h"
+#include "tests/module/support/proc_table_bytes.h"
 
 namespace FringeTest {
 

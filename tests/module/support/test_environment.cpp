@@ -1,5 +1,5 @@
 // Environment and temporary files for the module's tests.
-#include "support/test_environment.h"
+#include "tests/module/support/test_environment.h"
 
 #include <atomic>
 #include <cstdlib>
