@@ -14,6 +14,8 @@ run_preset() {
   ctest --preset "$preset" -j "$jobs"
 }
 
+echo "== layers: every include points down the layers"
+python3 scripts/check-layers.py
 run_preset release
 echo "== memcheck: one complete run under valgrind"
 bash scripts/memcheck.sh
