@@ -9,97 +9,46 @@
 namespace Vireo {
 namespace {
 
+// What a caret followed by `key` stands for: a code point, or a plain text when
+// codePoint is 0. "^+" (a character code) is handled by the caller.
+struct CaretEscape {
+  char key;
+  char32_t codePoint;
+  const char* text;
+};
+
+constexpr CaretEscape kCaretEscapes[] = {
+    {'!', 0x00AC, ""},                                            // not sign
+    {'"', 0, "\""},      {'U', 0, "\""},      {'#', 0x2318, ""},  // command key
+    {'*', 0, "*"},       {'A', 0, "'"},       {'B', 0x2022, ""},  // bullet
+    {'C', 0x00A9, ""},                                            // copyright
+    {'D', 0x00B0, ""},                                            // degree
+    {'E', 0x00EA, ""},                                            // e circumflex
+    {'F', 0, "/"},       {'I', 0x2206, ""},                       // increment
+    {'L', 0, "\\"},      {'l', 0, "\\"},      {'N', 0, "\r\n"},
+    {'O', 0, "Control"}, {'o', 0, "control"}, {'P', 0, "Alt"},
+    {'p', 0, "alt"},     {'Q', 0, "?"},       {'R', 0x00AE, ""},  // registered
+    {'S', 0x2211, ""},                                            // summation
+    {'T', 0x2122, ""},                                            // trade mark
+    {'V', 0, "|"},       {'[', 0x201C, ""},                       // left double quotation mark
+    {']', 0x201D, ""},                                            // right double quotation mark
+    {'^', 0, "^"},       {'`', 0, "`"},       {'b', 0, "\b"},
+    {'e', 0x00E9, ""},  // e acute
+    {'n', 0, "\n"},      {'r', 0, "\r"},      {'t', 0, "\t"},
+    {'{', 0x2018, ""},  // left single quotation mark
+    {'}', 0x2019, ""},  // right single quotation mark
+};
+
 // The text that a caret followed by `c` stands for, when `c` is in the table.
-// "^+" (a character code) is handled by the caller.
 std::optional<std::string> CaretText(char c) {
-  std::string out;
-  switch (c) {
-    case '!':
-      AppendUtf8(out, 0x00AC);
-      return out;  // not sign
-    case '"':
-    case 'U':
-      return "\"";
-    case '#':
-      AppendUtf8(out, 0x2318);
-      return out;  // command key
-    case '*':
-      return "*";
-    case 'A':
-      return "'";
-    case 'B':
-      AppendUtf8(out, 0x2022);
-      return out;  // bullet
-    case 'C':
-      AppendUtf8(out, 0x00A9);
-      return out;  // copyright
-    case 'D':
-      AppendUtf8(out, 0x00B0);
-      return out;  // degree
-    case 'E':
-      AppendUtf8(out, 0x00EA);
-      return out;  // e circumflex
-    case 'F':
-      return "/";
-    case 'I':
-      AppendUtf8(out, 0x2206);
-      return out;  // increment
-    case 'L':
-    case 'l':
-      return "\\";
-    case 'N':
-      return "\r\n";
-    case 'O':
-      return "Control";
-    case 'o':
-      return "control";
-    case 'P':
-      return "Alt";
-    case 'p':
-      return "alt";
-    case 'Q':
-      return "?";
-    case 'R':
-      AppendUtf8(out, 0x00AE);
-      return out;  // registered
-    case 'S':
-      AppendUtf8(out, 0x2211);
-      return out;  // summation
-    case 'T':
-      AppendUtf8(out, 0x2122);
-      return out;  // trade mark
-    case 'V':
-      return "|";
-    case '[':
-      AppendUtf8(out, 0x201C);
-      return out;  // left double quotation mark
-    case ']':
-      AppendUtf8(out, 0x201D);
-      return out;  // right double quotation mark
-    case '^':
-      return "^";
-    case '`':
-      return "`";
-    case 'b':
-      return "\b";
-    case 'e':
-      AppendUtf8(out, 0x00E9);
-      return out;  // e acute
-    case 'n':
-      return "\n";
-    case 'r':
-      return "\r";
-    case 't':
-      return "\t";
-    case '{':
-      AppendUtf8(out, 0x2018);
-      return out;  // left single quotation mark
-    case '}':
-      AppendUtf8(out, 0x2019);
-      return out;  // right single quotation mark
-    default:
-      return std::nullopt;
+  for (const CaretEscape& escape : kCaretEscapes) {
+    if (escape.key != c) continue;
+    if (escape.codePoint == 0) return std::string(escape.text);
+    std::string out;
+    AppendUtf8(out, escape.codePoint);
+    return out;
   }
+  return std::nullopt;
 }
 
 std::optional<char> BackslashCharacter(char c) {
