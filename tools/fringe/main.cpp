@@ -9,6 +9,8 @@
 #include "batch.h"
 #include "cli.h"
 #include "exit_codes.h"
+#include "from_results.h"
+#include "review_command.h"
 #include "worker.h"
 
 namespace {
@@ -49,7 +51,13 @@ int main(int argc, char** argv) {
       const auto options = Fringe::ParseCommandLine(argc, argv, parseExit);
       if (!options) return parseExit;
       SetUpVips(argv[0], false);
-      rc = Fringe::RunBatch(*options);
+      if (options->command == "review") {
+        rc = Fringe::RunReview(*options);
+      } else if (!options->fromResults.empty()) {
+        rc = Fringe::RunFromResults(*options);
+      } else {
+        rc = Fringe::RunBatch(*options);
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fringe: internal error: %s\n", e.what());
