@@ -143,6 +143,9 @@ std::string ReviewServer::PagesJson() const {
 void ReviewServer::Route() {
   httplib::Server& s = *server_;
   s.set_payload_max_length(kMaxRequestBytes);
+  // Small replies one after another on a kept-alive connection would each
+  // wait for the delayed acknowledgement otherwise.
+  s.set_tcp_nodelay(true);
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     const std::string given = req.has_header(kTokenHeader) ? req.get_header_value(kTokenHeader)
                                                            : req.get_param_value("token");

@@ -102,13 +102,16 @@ function renderCard(index) {
   return card;
 }
 
-function renderGrid() {
-  const grid = $('grid');
-  grid.replaceChildren(...app.pages.map((_, i) => renderCard(i)));
+function updateSummary() {
   const flagged = app.pages.filter((_, i) => isFlagged(i)).length;
   $('summary').textContent =
       `${app.pages.length} pages, ${flagged} flagged, ${app.edits.size} changed`;
   $('save').disabled = app.edits.size === 0;
+}
+
+function renderGrid() {
+  $('grid').replaceChildren(...app.pages.map((_, i) => renderCard(i)));
+  updateSummary();
 }
 
 function showGrid() {

@@ -39,15 +39,16 @@ const pageView = {
     const changedPage = index !== this.index;
     this.index = index;
     const page = this.page();
+    // The title first: it may wrap the toolbar, which changes the room to fit.
+    const flags = flagsOf(page);
+    $('page-title').textContent = `Page ${index + 1} of ${app.pages.length}: ${page.file}` +
+        (flags.length ? ' (' + flags.join(', ') + ')' : '');
     if (changedPage) {
       this.selected = printsOf(index).length > 0 ? 0 : -1;
       $('page-image').src = withToken('/api/page/' + index);
       $('overlay').setAttribute('viewBox', `0 0 ${page.width} ${page.height}`);
       this.setZoom(this.fitZoom());
     }
-    const flags = flagsOf(page);
-    $('page-title').textContent = `Page ${index + 1} of ${app.pages.length}: ${page.file}` +
-        (flags.length ? ' (' + flags.join(', ') + ')' : '');
     this.render();
   },
 
@@ -76,7 +77,6 @@ const pageView = {
       }));
       app.edits.set(this.index, copy);
     }
-    $('save').disabled = false;
     return app.edits.get(this.index);
   },
 
@@ -109,6 +109,7 @@ const pageView = {
     $('edge').disabled = !selected;
     $('edge').value = selected ? selected.edge || 'outer' : 'outer';
     $('revert').disabled = !app.edits.has(this.index);
+    updateSummary();
   },
 
   startDrag(event, photo, corner) {
@@ -176,7 +177,6 @@ const pageView = {
 
   revert() {
     app.edits.delete(this.index);
-    $('save').disabled = app.edits.size === 0;
     this.render();
   },
 
