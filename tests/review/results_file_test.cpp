@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "print_frame.h"
+#include "results_log.h"
 #include "temp_folder.h"
 
 namespace {
@@ -73,6 +74,19 @@ TEST(ResultsFile, ReadsBothShapesAndTheLatestCorrectionWins) {
   EXPECT_EQ(inner.pages[1].photos[0].corners[0].x, 1);
   const auto raw = Fringe::ReadResultsFile(path, {.innerEdge = false, .raw = true});
   EXPECT_EQ(raw.pages[1].photos[1].corners[0].x, 99);
+}
+
+TEST(ResultsFile, ABatchResumingAReviewedFileTakesCorrectionsQuietly) {
+  FringeTest::TempFolder tmp;
+  const std::string path = tmp / "results.jsonl";
+  const std::string detected =
+      R"({"file":"a.jpg","status":"not_found","width":400,"height":300,"mode":"rgb",)"
+      R"("alpha":false,"format":"jpeg","confidence":0,"angle":0,)"
+      R"("corners":[[0,0],[0,0],[0,0],[0,0]],"times_ms":{"decode":1,"detect":1,"write":0}})";
+  std::ofstream(path) << detected << "\n" << Correction("a.jpg", 30, "t") << "\n";
+  const Fringe::ResultsLog log(path);
+  EXPECT_TRUE(log.Warnings().empty());
+  EXPECT_EQ(log.Done().size(), 1u);
 }
 
 TEST(ResultsFile, AMissingFileIsAnErrorNamingIt) {
