@@ -109,6 +109,14 @@ async function correctOnePage(page, url, dir) {
   await page.click('#delete');
   check(await page.locator('#overlay polygon').count() === 1, 'the added outline was deleted');
 
+  await page.keyboard.press('ArrowRight');
+  check((await page.textContent('#page-title')).startsWith('Page 3 of'), 'the right arrow opens the next page');
+  await page.keyboard.press('f');
+  check((await page.textContent('#page-title')).includes('no photo'), 'F opens the next flagged page');
+  await page.keyboard.press('Escape');
+  check(await page.isVisible('#grid') && await page.locator('.badge.edited').count() === 1,
+        'Esc goes back to the grid, the changed page marked');
+
   await page.click('#save');
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Saved'));
   const lines = fs.readFileSync(path.join(dir, 'results.jsonl'), 'utf8').trim().split('\n');

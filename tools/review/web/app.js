@@ -79,6 +79,13 @@ function renderCard(index) {
   img.src = withToken('/api/thumb/' + index);
   img.alt = page.file;
   img.loading = 'eager';
+  img.addEventListener('error', () => {
+    img.remove();
+    const missing = document.createElement('div');
+    missing.className = 'missing';
+    missing.textContent = 'cannot be shown';
+    thumb.prepend(missing);
+  });
   thumb.appendChild(img);
   if (page.width > 0) {
     const svg = svgElement('svg', { viewBox: `0 0 ${page.width} ${page.height}` });

@@ -24,6 +24,9 @@ const pageView = {
     $('rotate').addEventListener('click', () => this.rotateSelected());
     $('edge').addEventListener('change', event => this.setEdge(event.target.value));
     $('revert').addEventListener('click', () => this.revert());
+    $('page-image').addEventListener('error', () => {
+      setStatus(`Page ${this.index + 1} cannot be shown: is ${this.page().file} still there?`, true);
+    });
     const overlay = $('overlay');
     overlay.addEventListener('pointermove', event => this.onDrag(event));
     overlay.addEventListener('pointerup', () => { this.drag = null; });
