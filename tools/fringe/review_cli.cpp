@@ -5,9 +5,12 @@ namespace Fringe {
 
 void AddReviewCommand(CLI::App& app, Options& o) {
   CLI::App* review = app.add_subcommand(
-      "review",
-      "Serve a page on 127.0.0.1 to look through a results file's pages and correct outlines; "
-      "prints the address to open first, serves until interrupted (Ctrl-C)");
+      "review", "Look through a results file's pages in the browser and correct outlines");
+  review->footer(
+      "Serves on 127.0.0.1 only; prints the address to open (with its access token) as the\n"
+      "first line and serves until interrupted (Ctrl-C). Saving appends correction lines to\n"
+      "the results file; crop --from and draw --from then follow them.\n"
+      "Exit codes: 0 stopped, 2 results file unusable, 64 wrong command line, 70 cannot listen");
   review->add_option("results", o.fromResults, "The results file (JSON Lines from --results)")
       ->required()
       ->type_name("RESULTS.jsonl");
