@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "corrections_store.h"
 #include "print_frame.h"
 #include "results_log.h"
 #include "temp_folder.h"
@@ -87,6 +88,18 @@ TEST(ResultsFile, ABatchResumingAReviewedFileTakesCorrectionsQuietly) {
   const Fringe::ResultsLog log(path);
   EXPECT_TRUE(log.Warnings().empty());
   EXPECT_EQ(log.Done().size(), 1u);
+}
+
+TEST(ResultsFile, ASaveAfterACutShortLineKeepsBothLinesApart) {
+  FringeTest::TempFolder tmp;
+  const std::string path = tmp / "results.jsonl";
+  const std::string correction = Correction("a.jpg", 30, "t");
+  std::ofstream(path) << kSingleLine << "\n" << correction.substr(0, 40);
+  Fringe::CorrectionsStore(path).Append(correction);
+  const Fringe::ResultsFile file = Fringe::ReadResultsFile(path);
+  EXPECT_EQ(file.warnings.size(), 1u);
+  ASSERT_EQ(file.pages.size(), 1u);
+  EXPECT_TRUE(file.pages[0].corrected);
 }
 
 TEST(ResultsFile, AMissingFileIsAnErrorNamingIt) {

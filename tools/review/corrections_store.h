@@ -23,6 +23,7 @@ class CorrectionsStore {
  private:
   std::string path_;
   int fd_ = -1;
+  bool lineOpen_ = false;  // the file ends inside a line (a write that was cut short)
   std::mutex mutex_;
 };
 
