@@ -16,6 +16,10 @@ run_preset() {
 
 echo "== layers: every include points down the layers"
 python3 scripts/check-layers.py
+echo "== browser test: playwright-core from the committed lock file (no browser download)"
+if command -v npm >/dev/null; then
+  (cd tests/review/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+fi
 run_preset release
 echo "== memcheck: one complete run under valgrind"
 bash scripts/memcheck.sh

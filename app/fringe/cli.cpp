@@ -6,6 +6,7 @@
 #include "app/fringe/exit_codes.h"
 #include "app/fringe/image_saver.h"
 #include "app/fringe/page_loader.h"
+#include "app/fringe/review_cli.h"
 
 #ifndef FRINGE_VERSION
 #define FRINGE_VERSION "0"
@@ -71,8 +72,10 @@ Examples:
   fringe all scan.jpg -o out
   fringe crop --json -j 4 --results done.jsonl scans/ -o photos)";
 
-void AddCommon(CLI::App* sub, Options& o) {
-  sub->add_option("inputs", o.inputs, "Image files or folders")->required()->type_name("FILE|DIR");
+CLI::Option* AddCommon(CLI::App* sub, Options& o) {
+  CLI::Option* inputs = sub->add_option("inputs", o.inputs, "Image files or folders")
+                            ->required()
+                            ->type_name("FILE|DIR");
   sub->add_flag("--json", o.json, "Print one JSON object per page (JSON Lines)");
   sub->add_option("-j,--jobs", o.jobs, "Pages processed in parallel (default: one per core)")
       ->check(CLI::Range(1, 1024))
@@ -104,6 +107,7 @@ void AddCommon(CLI::App* sub, Options& o) {
       ->capture_default_str()
       ->check(CLI::Range(uint64_t{1}, uint64_t{1} << 40))
       ->type_name("N");
+  return inputs;
 }
 
 void AddWriting(CLI::App* sub, Options& o, bool outline, bool photo) {
@@ -148,7 +152,9 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
   CLI::App* draw = app.add_subcommand("draw", "Also write each page with the outline drawn on it");
   CLI::App* crop = app.add_subcommand("crop", "Also write each photo cut out and straightened");
   CLI::App* all = app.add_subcommand("all", "Write both the outline picture and the photo");
-  for (CLI::App* sub : {detect, draw, crop, all}) AddCommon(sub, o);
+  AddReviewCommand(app, o);
+  for (CLI::App* sub : {detect, all}) AddCommon(sub, o);
+  for (CLI::App* sub : {draw, crop}) AddFromOption(sub, AddCommon(sub, o), o);
   AddWriting(draw, o, true, false);
   AddWriting(crop, o, false, true);
   AddWriting(all, o, true, true);
@@ -157,6 +163,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
 
   try {
     app.parse(argc, argv);
+    CheckInputsOrFrom(app, o);
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     exitCode = rc == 0 ? kExitOk : kExitUsage;

@@ -38,7 +38,9 @@ struct Options {
   bool json = false;
   std::string resultsFile;
   bool quiet = false;
-  int pageTimeout = 120;  // seconds a worker may spend on one page; 0: no limit
+  int pageTimeout = 120;    // seconds a worker may spend on one page; 0: no limit
+  std::string fromResults;  // review, or draw/crop from this results file without detecting
+  int port = 0;             // review: the port to listen on; 0: a free one
 };
 
 }  // namespace Fringe

@@ -72,7 +72,10 @@ ResultsLog::ResultsLog(const std::string& path) : path_(path) {
     }
     if (line.empty()) continue;
     try {
-      PageResult r = ResultFromJson(nlohmann::json::parse(line));
+      const nlohmann::json j = nlohmann::json::parse(line);
+      // Corrections saved by fringe review change no page's detection.
+      if (j.is_object() && j.value("correction", false)) continue;
+      PageResult r = ResultFromJson(j);
       if (r.status == PageStatus::Error && r.errorKind == ErrorKind::Internal) {
         done_.erase(r.file);
       } else {

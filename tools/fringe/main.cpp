@@ -10,6 +10,8 @@
 #include "app/fringe/cli.h"
 #include "app/fringe/exit_codes.h"
 #include "app/fringe/worker.h"
+#include "app/review/from_results.h"
+#include "app/review/review_command.h"
 
 namespace {
 
@@ -49,7 +51,13 @@ int main(int argc, char** argv) {
       const auto options = Fringe::ParseCommandLine(argc, argv, parseExit);
       if (!options) return parseExit;
       SetUpVips(argv[0], false);
-      rc = Fringe::RunBatch(*options);
+      if (options->command == "review") {
+        rc = Fringe::RunReview(*options);
+      } else if (!options->fromResults.empty()) {
+        rc = Fringe::RunFromResults(*options);
+      } else {
+        rc = Fringe::RunBatch(*options);
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fringe: internal error: %s\n", e.what());
