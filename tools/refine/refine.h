@@ -18,6 +18,7 @@
 #include "refine/geometry.h"
 #include "refine/lid_level.h"
 #include "refine/page_image.h"
+#include "refine/refine_tuning.h"
 #include "refine/side_frame.h"
 
 namespace Refine {
@@ -81,6 +82,7 @@ struct RefineOptions {
   bool findMargin = true;  // look for a white paper margin
   // The lid across the page; unset: estimated from the page.
   std::optional<LidEstimate> lid;
+  RefineTuning tuning;
   // Called with each side's mean profile and its reading, for diagnostics.
   std::function<void(int side, const struct AlignedProfile&, const struct SideReading&)> inspect;
 };
