@@ -108,6 +108,12 @@ void PrintSide(int side, const Refine::AlignedProfile& p, const Refine::SideRead
                 p.roughness[static_cast<size_t>(k)]);
 }
 
+void PrintCorners(const char* what, const Refine::Quad& q) {
+  std::printf("%-8s", what);
+  for (const auto& p : q) std::printf(" (%.2f, %.2f)", p.x, p.y);
+  std::printf("\n");
+}
+
 // Each print of the real scans on its own, one row each, then the summary.
 void ReportRealScans(Refine::Detector& detector, const Refine::PipelineOptions& options,
                      const Settings& s) {
@@ -116,8 +122,12 @@ void ReportRealScans(Refine::Detector& detector, const Refine::PipelineOptions& 
   if (!s.inspect.empty()) inspecting.refinement.inspect = PrintSide;
   const std::vector<Accuracy::PageOutcome> real =
       Accuracy::RunRealScans(detector, scans, inspecting, s.inspect);
-  if (s.perPage) {
-    for (const auto& o : real) std::fprintf(stderr, "%s\n", Accuracy::PageLine(o).c_str());
+  for (const auto& o : real) {
+    if (s.perPage) std::fprintf(stderr, "%s\n", Accuracy::PageLine(o).c_str());
+    if (o.name != s.inspect) continue;
+    PrintCorners("module", o.rawAnswer.corners);
+    PrintCorners("refined", o.refinedAnswer.corners);
+    for (const std::string& side : o.sides) std::printf("  %s\n", side.c_str());
   }
   std::printf("Accuracy on %zu real prints from %s, each print on its own\n\n%s\n%s", real.size(),
               s.truth.c_str(), Accuracy::RealScanTable(real).c_str(),
