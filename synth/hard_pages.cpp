@@ -128,8 +128,11 @@ double LidAt(const Scene& scene, const RowFields& row, int x, double px, double 
 // outside the paper (`along` the side).
 double ShadowDark(const SideShadow& sh, const HalfPlane& side, double e, double along) {
   double dark = 0.0;
-  if (sh.bandWidth > 0.0 && along > -sh.bandWidth && along < side.length + sh.bandWidth)
-    dark += sh.bandDepth * Clamp01((sh.bandWidth - e) / 1.2 + 0.5);
+  if (sh.bandWidth > 0.0 && along > -sh.bandWidth && along < side.length + sh.bandWidth) {
+    double band = sh.bandDepth * Clamp01((sh.bandWidth - e) / 1.2 + 0.5);
+    if (sh.bandTaper > 0.0) band *= 1.0 - sh.bandTaper * Clamp01(e / sh.bandWidth);
+    dark += band;
+  }
   if (sh.rampLength > 0.0 && along > 0.0 && along < side.length)
     dark += sh.rampDepth * std::exp(-e / sh.rampLength);
   return dark;
@@ -140,6 +143,21 @@ struct Cover {
   double picture = 0.0;  // share the picture covers
   double shade = 1.0;    // the lid's light left by its shadows
 };
+
+// Within a corner's radius of both its sides the paper follows a quarter
+// circle instead of the sides' lines, which meet just outside it.
+void RoundCorners(const Scene& scene, double px, double py, Cover& c) {
+  const HardPageRecipe& s = scene.s;
+  const double r = s.cornerRadius;
+  for (size_t k = 0; k < 4; ++k) {
+    const double a = scene.paperSides[(k + 3) % 4].Inside(px, py);
+    const double b = scene.paperSides[k].Inside(px, py);
+    if (a >= r || b >= r) continue;
+    const double inside = r - std::hypot(r - a, r - b);
+    c.paper = std::min(c.paper, Clamp01(0.5 + inside / s.edgeSoftness));
+    c.picture = std::min(c.picture, c.paper);
+  }
+}
 
 Cover PaperCoverAt(const Scene& scene, double px, double py) {
   const HardPageRecipe& s = scene.s;
@@ -156,6 +174,7 @@ Cover PaperCoverAt(const Scene& scene, double px, double py) {
       c.picture *= Clamp01(0.5 + scene.pictureSides[k].Inside(px, py) / s.edgeSoftness);
   }
   if (s.border <= 0.0) c.picture = c.paper;
+  if (s.cornerRadius > 0.0) RoundCorners(scene, px, py, c);
   return c;
 }
 

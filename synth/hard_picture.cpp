@@ -35,6 +35,17 @@ void Picture::Sample(double u, double v, double* rgb) const {
     const double tk = Clamp01(t + 0.13 * blobs_[k].At(u, v) + kTint[k]);
     rgb[k] = Tone(tk);
   }
+  if (recipe_.lightSide >= 0) LightenTowardSide(u, v, rgb);
+}
+
+// Light sky or sand: toward one side the picture fades to a few levels below
+// the lid, keeping a trace of its detail.
+void Picture::LightenTowardSide(double u, double v, double* rgb) const {
+  const int side = recipe_.lightSide;
+  const double depth = side == 0 ? v : side == 1 ? width_ - u : side == 2 ? height_ - v : u;
+  const double w = Clamp01(1.0 - depth / std::max(1.0, recipe_.lightDepth));
+  const double sky = recipe_.lidLevel - recipe_.lightContrast + 1.5 * detail_.At(u, v);
+  for (int k = 0; k < 3; ++k) rgb[k] += (sky - rgb[k]) * w * (2.0 - w);
 }
 
 double Picture::Tone(double t) const {

@@ -17,6 +17,7 @@ class Picture {
 
  private:
   double Tone(double t) const;
+  void LightenTowardSide(double u, double v, double* rgb) const;
 
   HardPageRecipe recipe_;
   double width_, height_;

@@ -15,7 +15,51 @@ namespace {
 constexpr std::array<std::string_view, static_cast<int>(HardKind::kCount)> kKindNames = {
     "plain",       "white-border", "shadow-band", "shadow-ramp",  "sheared",
     "bed-strip",   "grey-lid",     "uneven-lid",  "low-contrast", "dark-photo",
-    "heavy-noise", "jpeg",         "off-page",    "dust",         "blank"};
+    "heavy-noise", "jpeg",         "off-page",    "dust",         "blank",
+    "rounded",     "thin-margin",  "light-side",  "deep-band",    "jpeg-420"};
+
+// A shadow band as real lids cast it: grey, a few px wide, darkest next to the paper.
+void RealBand(SideShadow& side, Draw& draw) {
+  side.bandWidth = draw.Uniform(3.0, 9.0);
+  side.bandDepth = draw.Uniform(0.3, 0.65);
+  side.bandTaper = draw.Uniform(0.3, 0.8);
+}
+
+void SoftRamp(SideShadow& side, Draw& draw) {
+  side.rampLength = draw.Uniform(4.0, 15.0);
+  side.rampDepth = draw.Uniform(0.15, 0.4);
+}
+
+// What real scans show together: rounded corners, a real band on one side
+// and a soft ramp on the next, sides turned 0.1-0.2 degrees apart; then the
+// kind's own difficulty.
+void DrawRealScanKind(HardPageRecipe& s, Draw& draw, int first) {
+  const double shortSide = std::min(s.paperWidth, s.paperHeight);
+  s.cornerRadius = draw.Uniform(0.002, 0.006) * shortSide;
+  RealBand(s.shadows[static_cast<size_t>(first)], draw);
+  SoftRamp(s.shadows[static_cast<size_t>((first + 1) % 4)], draw);
+  if (draw.Chance(0.6)) s.shearDegrees = draw.Sign() * draw.Uniform(0.1, 0.2);
+  switch (s.kind) {
+    case HardKind::kThinMargin:
+      s.border = draw.Uniform(2.0, 7.0);
+      s.paperWhite = std::min(253.0, s.lidLevel + draw.Uniform(0.0, 4.0));
+      break;
+    case HardKind::kLightSide:
+      s.lightSide = draw.Integer(0, 3);
+      s.lightDepth = draw.Uniform(0.1, 0.3) * shortSide;
+      s.lightContrast = draw.Uniform(3.0, 10.0);
+      break;
+    case HardKind::kDeepBand:
+      s.tone = PictureTone::kDark;
+      s.shadows[static_cast<size_t>(first)].bandDepth = draw.Uniform(0.5, 0.7);
+      break;
+    case HardKind::kJpeg420:
+      s.jpegQuality = draw.Integer(75, 92);
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace
 
@@ -125,6 +169,13 @@ HardPageRecipe MakeHardPageRecipe(HardKind kind, uint32_t seed, int width, int h
       if (draw.Chance(0.4)) s.hingeShadow = draw.Uniform(0.1, 0.3);
       if (draw.Chance(0.3)) s.lidLevel = draw.Uniform(170.0, 215.0);
       s.noise = draw.Uniform(1.5, 8.0);
+      break;
+    case HardKind::kRounded:
+    case HardKind::kThinMargin:
+    case HardKind::kLightSide:
+    case HardKind::kDeepBand:
+    case HardKind::kJpeg420:
+      DrawRealScanKind(s, draw, first);
       break;
     case HardKind::kCount:
       throw std::invalid_argument("not a hard page kind");

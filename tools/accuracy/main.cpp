@@ -240,7 +240,8 @@ int main(int argc, char** argv) {
   app.add_option("--kinds", s.kinds,
                  "Only these kinds, comma separated: plain, white-border, shadow-band, "
                  "shadow-ramp, sheared, bed-strip, grey-lid, uneven-lid, low-contrast, dark-photo, "
-                 "heavy-noise, jpeg, off-page, dust, blank")
+                 "heavy-noise, jpeg, off-page, dust, blank, rounded, thin-margin, light-side, "
+                 "deep-band, jpeg-420")
       ->needs(generate);
   app.add_option("--write", s.write,
                  "Also write the generated pages and truth files into this folder")
