@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "refine/side_agreement.h"
 #include "refine/side_placing.h"
 
 namespace Refine {
@@ -342,6 +343,7 @@ Refinement RefineOutline(const PageImage& page, const ModuleAnswer& answer,
   search.read.maxMarginWidth = reach.maxMargin;
   search.read.pageNoise = PageNoise(work);
   ReadSides(page, lid, options, search, work);
+  TurnStraySides(work, options.tuning);
   const MarginVote vote = VoteMargin(sampler, area, work, options.tuning);
   Accept(answer.corners, answer.angle, work, vote, reach, options.tuning, out);
   return out;

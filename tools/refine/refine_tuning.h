@@ -68,6 +68,13 @@ struct RefineTuning {
   // or this share of the width (px).
   double innerWindowShare = 0.1;
 
+  // --- Agreement between sides ---
+  // A placed side may turn this far (degrees) from the other sides'
+  // consensus, when they agree within sideSpread among themselves: real
+  // prints' sides turn 0.1-0.2 degrees apart; a top side of light sky
+  // against the lid was fitted 0.57 degrees off.
+  double maxSideTurn = 0.35, sideSpread = 0.3;
+
   // --- Margin vote ---
   // Two sides' margin widths agree within this (px) or this share of the wider.
   double marginAgreeMin = 4.0, marginAgreeShare = 0.2;
