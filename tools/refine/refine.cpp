@@ -143,6 +143,7 @@ void SearchWider(const SideSearch& search, SideWork& w) {
   AlignedProfile wide = MeasureSide(search.sampler, search.area, w, -in, outward, t);
   SideReading again = ReadSide(wide, search.read);
   if (again.found) {
+    w.wide = true;
     again.note += " (found in a wider search)";
     w.profile = std::move(wide);
     w.reading = again;
@@ -185,6 +186,30 @@ void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOption
       SearchDeeper(search, w);
     if (options.inspect) options.inspect(k, w.profile, w.reading);
     PlaceSide(search.sampler, search.area, w, t);
+  }
+}
+
+// A side found only in the wider search, far inside the module's side, while
+// the other three sides confirm the module's: nothing says the paper ends
+// there (light sky against the lid ends where the picture darkens), so the
+// module's side is kept.
+void KeepUnconfirmedInwardMoves(std::array<SideWork, 4>& work, const Reach& reach,
+                                const RefineTuning& tuning) {
+  for (int k = 0; k < 4; ++k) {
+    SideWork& w = work[k];
+    if (!w.wide || w.result.status == SideStatus::kKept || w.result.shift >= -reach.in) continue;
+    int confirmed = 0;
+    for (int j = 0; j < 4; ++j) {
+      const SideResult& r = work[j].result;
+      if (j != k && r.status != SideStatus::kKept && !work[j].wide &&
+          std::abs(r.shift) <= tuning.confirmShift)
+        ++confirmed;
+    }
+    if (confirmed < 3) continue;
+    w.result.status = SideStatus::kKept;
+    w.result.line = LineInFrame(w.frame, 0.0, 0.0);
+    w.result.shift = 0.0;
+    w.result.note += "; kept the module's side: the other three confirm the module's outline";
   }
 }
 
@@ -343,6 +368,7 @@ Refinement RefineOutline(const PageImage& page, const ModuleAnswer& answer,
   search.read.maxMarginWidth = reach.maxMargin;
   search.read.pageNoise = PageNoise(work);
   ReadSides(page, lid, options, search, work);
+  KeepUnconfirmedInwardMoves(work, reach, options.tuning);
   TurnStraySides(work, options.tuning);
   const MarginVote vote = VoteMargin(sampler, area, work, options.tuning);
   Accept(answer.corners, answer.angle, work, vote, reach, options.tuning, out);

@@ -19,6 +19,10 @@ struct RefineTuning {
   // picture edge taken for the paper's): times the reach, and at most this
   // share of `across` inward.
   double wideReachFactor = 3.0, wideInShare = 0.45;
+  // A side the wider search moves further in than the first band's reach
+  // keeps the module's line when the other three sides each lie within this
+  // many px of the module's (light-side pages: sky as bright as the lid).
+  double confirmShift = 6.0;
   // Deeper look for a pale margin's inner edge: past the widest margin by
   // (px), outward past the edge by (px); the deeper reading must place the
   // paper's edge within (px) of the first.

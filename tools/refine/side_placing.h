@@ -17,6 +17,7 @@ struct SideWork {
   SideFrame frame;
   double trim = 0.0;  // length left out at each end of the side
   bool usable = false;
+  bool wide = false;  // found in the wider second search
   AlignedProfile profile;
   SideReading reading;
   SideResult result;
