@@ -44,9 +44,9 @@ std::optional<Refinement> RefineFromLidSeed(const PageImage& page, const ModuleA
   const std::optional<LidSeed> seed = SeedFromLid(page, lid, area);
   if (!seed) return std::nullopt;
   // A complete outline well inside a solid region was taken from inner edges.
-  constexpr double kGrowth = 1.15;
-  if (complete &&
-      !(seed->coverage > 0.9 && QuadArea(seed->corners) > kGrowth * QuadArea(current.outline)))
+  const double growth = options.tuning.seedGrowth;
+  if (complete && !(seed->coverage > options.tuning.seedCoverage &&
+                    QuadArea(seed->corners) > growth * QuadArea(current.outline)))
     return std::nullopt;
   const Vec2 centre = (module.corners[0] + module.corners[2]) * 0.5;
   for (int k = 0; k < 4; ++k) {
@@ -59,7 +59,7 @@ std::optional<Refinement> RefineFromLidSeed(const PageImage& page, const ModuleA
   start.confidence = 255;
   Refinement out = RefineOutline(page, start, options);
   if (Rank(out) < Rank(current)) return std::nullopt;
-  if (complete && !(QuadArea(out.outline) > kGrowth * QuadArea(current.outline)))
+  if (complete && !(QuadArea(out.outline) > growth * QuadArea(current.outline)))
     return std::nullopt;
   if (Rank(out) == Rank(current) && !complete) return std::nullopt;
   if (out.status == RefineStatus::kRefined)

@@ -6,44 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
-#include "pageanalysis/aligned_profile.h"
-#include "pageanalysis/edge_locate.h"
-#include "pageanalysis/line_fit.h"
-#include "pageanalysis/profile_strip.h"
-#include "pageanalysis/side_reading.h"
+#include "pageanalysis/side_agreement.h"
+#include "pageanalysis/side_placing.h"
 
 namespace Refine {
 namespace {
-
-constexpr double kDegree = std::numbers::pi / 180.0;
-// A photo shows at least one side clearly against the lid; faint steps
-// alone are the lid's own shading or texture.
-constexpr double kClearStep = 12.0;
-
-struct SideWork {
-  SideFrame frame;
-  double trim = 0.0;  // length left out at each end of the side
-  bool usable = false;
-  AlignedProfile profile;
-  SideReading reading;
-  SideResult result;
-  bool innerFound = false;
-  Line inner{};
-};
-
-// Where the page's own edge lies beyond a side, as a line.
-Line PageEdgeLine(const SampleArea& area, const SideFrame& frame) {
-  const Vec2 n = frame.outward;
-  if (std::abs(n.x) >= std::abs(n.y)) {
-    const double x = n.x > 0.0 ? area.right + 0.5 : area.left - 0.5;
-    return Line{{x, 0.0}, {0.0, 1.0}};
-  }
-  const double y = n.y > 0.0 ? area.bottom + 0.5 : area.top - 0.5;
-  return Line{{0.0, y}, {1.0, 0.0}};
-}
 
 // From the middle of a side outward to the edge of the sampled area.
 double DistanceToArea(const SampleArea& area, const SideFrame& frame) {
@@ -55,121 +24,6 @@ double DistanceToArea(const SampleArea& area, const SideFrame& frame) {
   if (n.y > 1e-6) d = std::min(d, (area.bottom - mid.y) / n.y);
   if (n.y < -1e-6) d = std::min(d, (area.top - mid.y) / n.y);
   return std::max(0.0, d);
-}
-
-int SmearFor(double noise) {
-  // Average enough lines along the side that a single profile's noise stays
-  // near three gray levels.
-  const double lines = (noise / 3.0) * (noise / 3.0);
-  const int n = std::clamp(static_cast<int>(std::lround(lines)), 1, 9);
-  return n | 1;
-}
-
-// The side's typical profile from sFrom to sTo across it.
-AlignedProfile MeasureSide(const GraySampler& sampler, const SampleArea& area, const SideWork& work,
-                           double sFrom, double sTo) {
-  const double length = work.frame.length;
-  const int lines = std::clamp(static_cast<int>(length / 16.0), 16, 32);
-  const auto t = SpreadPositions(work.trim, length - work.trim, lines);
-  const int width = static_cast<int>(std::floor(sTo - sFrom)) + 1;
-  const ProfileStrip strip = SampleStrip(sampler, area, work.frame, t, sFrom, 1.0, width);
-  return AlignProfiles(strip, std::tan(0.7 * kDegree));
-}
-
-// Fits the side's line to the step its reading chose, position by position.
-void PlaceSide(const GraySampler& sampler, const SampleArea& area, SideWork& work) {
-  const SideFrame& frame = work.frame;
-  const SideReading& reading = work.reading;
-  SideResult& result = work.result;
-  result.note = reading.note;
-  result.band = reading.band;
-  result.margin = reading.margin;
-  result.contrast = reading.contrast;
-  if (!reading.found) return;
-
-  if (reading.pageEdge) {
-    result.status = SideStatus::kPageEdge;
-    result.line = PageEdgeLine(area, frame);
-    result.shift = reading.offset;
-    return;
-  }
-
-  // Every position along the side: the step the reading chose, in a window
-  // narrow enough to keep the shadow band's other side out.
-  const double length = frame.length;
-  LocateRequest request;
-  request.offset = reading.offset;
-  request.slope = reading.slope;
-  request.tCentre = reading.tCentre;
-  request.polarity = reading.polarity;
-  request.window = reading.band ? std::clamp(0.45 * reading.bandWidth, 1.5, 2.5) : 2.5;
-  request.smear = SmearFor(reading.noise);
-  const double lineNoise = reading.noise / std::sqrt(static_cast<double>(request.smear));
-  request.minGradient = std::max({2.0, 3.0 * lineNoise, 0.25 * reading.gradient});
-  const int fineLines = std::clamp(static_cast<int>(length / 6.0), 20, 128);
-  const auto tFine = SpreadPositions(work.trim, length - work.trim, fineLines);
-  const auto samples = LocateEdges(sampler, area, frame, tFine, request);
-  const LineFitResult fit = FitLineRobust(samples);
-
-  const double coarseOffset = reading.offset - reading.slope * reading.tCentre;
-  const double midT = 0.5 * length;
-  if (fit.ok) {
-    const double support = static_cast<double>(fit.inliers) / fineLines;
-    const double apart =
-        std::abs((fit.offset + fit.slope * midT) - (coarseOffset + reading.slope * midT));
-    if (support >= 0.3 && fit.rms <= 1.5 && apart <= 3.0 && std::abs(fit.slope) < 0.035) {
-      result.status = SideStatus::kRefined;
-      result.line = LineInFrame(frame, fit.offset, fit.slope);
-      result.rms = fit.rms;
-      result.support = support;
-      result.shift = fit.offset + fit.slope * midT;
-    }
-  }
-  if (result.status == SideStatus::kKept && reading.gradient >= 3.0) {
-    // Too few single positions agree, but the typical profile shows the step clearly.
-    result.status = SideStatus::kCoarse;
-    result.line = LineInFrame(frame, coarseOffset, reading.slope);
-    result.support = fit.ok ? static_cast<double>(fit.inliers) / fineLines : 0.0;
-    result.rms = fit.ok ? fit.rms : 0.0;
-    result.shift = coarseOffset + reading.slope * midT;
-  }
-
-  if (reading.margin) {
-    const double innerOffset = reading.innerOffset - reading.slope * reading.tCentre;
-    work.innerFound = true;
-    work.inner = LineInFrame(frame, innerOffset, reading.slope);
-    LocateRequest innerRequest = request;
-    innerRequest.offset = reading.innerOffset;
-    innerRequest.polarity = reading.innerPolarity;
-    innerRequest.window = 2.5;
-    innerRequest.minGradient = std::max(2.0, 3.0 * lineNoise);
-    const auto innerSamples = LocateEdges(sampler, area, frame, tFine, innerRequest);
-    const LineFitResult innerFit = FitLineRobust(innerSamples);
-    if (innerFit.ok && static_cast<double>(innerFit.inliers) / fineLines >= 0.3 &&
-        innerFit.rms <= 1.5)
-      work.inner = LineInFrame(frame, innerFit.offset, innerFit.slope);
-  }
-}
-
-// The picture's edge about `width` inside a side placed on the paper's edge.
-std::optional<Line> FindInnerEdge(const GraySampler& sampler, const SampleArea& area,
-                                  const SideWork& work, double width) {
-  const SideReading& r = work.reading;
-  LocateRequest request;
-  request.offset = r.offset - width;
-  request.slope = r.slope;
-  request.tCentre = r.tCentre;
-  request.polarity = 1;  // the picture is darker than its white margin
-  request.window = std::max(2.5, 0.1 * width);
-  request.smear = SmearFor(r.noise);
-  request.minGradient =
-      std::max(2.0, 3.0 * r.noise / std::sqrt(static_cast<double>(request.smear)));
-  const int lines = std::clamp(static_cast<int>(work.frame.length / 6.0), 20, 128);
-  const auto t = SpreadPositions(work.trim, work.frame.length - work.trim, lines);
-  const LineFitResult fit = FitLineRobust(LocateEdges(sampler, area, work.frame, t, request));
-  if (!fit.ok || static_cast<double>(fit.inliers) / lines < 0.3 || fit.rms > 1.5)
-    return std::nullopt;
-  return LineInFrame(work.frame, fit.offset, fit.slope);
 }
 
 double MidShiftBetween(const SideFrame& frame, const Line& outer, const Line& inner) {
@@ -210,65 +64,281 @@ double AngleOfSides(const Quad& quad, const std::array<SideResult, 4>& sides, do
 
 }  // namespace
 
-std::string_view StatusName(RefineStatus status) {
-  switch (status) {
-    case RefineStatus::kRefined:
-      return "refined";
-    case RefineStatus::kPartial:
-      return "partial";
-    case RefineStatus::kKept:
-      return "kept";
-    case RefineStatus::kNoPhoto:
-      return "no-photo";
-  }
-  return "unknown";
-}
-
-std::string_view StatusName(SideStatus status) {
-  switch (status) {
-    case SideStatus::kRefined:
-      return "refined";
-    case SideStatus::kCoarse:
-      return "coarse";
-    case SideStatus::kPageEdge:
-      return "page-edge";
-    case SideStatus::kInferred:
-      return "inferred";
-    case SideStatus::kKept:
-      return "kept";
-  }
-  return "unknown";
-}
-
-ModuleAnswer ModuleAnswer::FromPoints(const std::array<int32_t, 8>& points, double angle,
-                                      int confidence) {
-  ModuleAnswer answer;
-  for (size_t k = 0; k < 4; ++k)
-    answer.corners[k] = {static_cast<double>(points[2 * k + 1]),
-                         static_cast<double>(points[2 * k])};
-  answer.angle = angle;
-  answer.confidence = confidence;
-  return answer;
-}
-
-Refinement Unrefined(const ModuleAnswer& answer, std::string reason) {
-  Refinement out;
-  out.status = answer.FoundPhoto() ? RefineStatus::kKept : RefineStatus::kNoPhoto;
-  out.reason = std::move(reason);
-  out.outline = answer.corners;
-  out.picture = answer.corners;
-  out.angle = answer.angle;
-  for (int k = 0; k < 4; ++k) {
-    if (auto line = LineThrough(answer.corners[k], answer.corners[(k + 1) % 4]))
-      out.sides[k].line = *line;
-  }
-  return out;
-}
-
 SampleArea AreaToRead(const PageImage& page, const RefineOptions& options) {
   return options.area.value_or(SampleArea{0.0, 0.0, static_cast<double>(page.width - 1),
                                           static_cast<double>(page.height - 1)});
 }
+
+namespace {
+
+// How far across each side refinement looks, from the outline's short side.
+struct Reach {
+  double across = 0.0;  // the outline's short side, px
+  double out = 0.0;     // outward from the module's side
+  double in = 0.0;      // inward
+  double maxMargin = 0.0;
+};
+
+Reach ReachOf(const Quad& corners, const RefineOptions& options) {
+  const RefineTuning& t = options.tuning;
+  Reach r;
+  r.across = std::min(Distance(corners[0], corners[1]), Distance(corners[1], corners[2]));
+  r.out = std::clamp(std::round(t.reachShare * r.across), t.reachMin, t.reachMax);
+  r.in = std::clamp(std::round(t.reachInShare * r.across), t.reachInMin, t.reachInMax);
+  r.maxMargin =
+      options.findMargin ? std::min(r.out - t.marginClearance, t.maxMarginShare * r.across) : 0.0;
+  return r;
+}
+
+// Side measurement: each side's typical profile across the module's side,
+// far enough in and out to meet the paper's edge even where the module took
+// its side from a shadow, a margin or dust.
+std::array<SideWork, 4> MeasureSides(const GraySampler& sampler, const SampleArea& area,
+                                     const Quad& corners, const Reach& reach,
+                                     const RefineTuning& tuning) {
+  std::array<SideWork, 4> work;
+  for (int k = 0; k < 4; ++k) {
+    SideWork& w = work[k];
+    w.frame = SideFrameOf(corners, k);
+    w.result.line = LineInFrame(w.frame, 0.0, 0.0);
+    w.trim = std::max(tuning.trimMin, tuning.trimShare * w.frame.length);
+    w.usable = w.frame.length >= tuning.minSideLength;
+    if (!w.usable) {
+      w.result.note = "side too short";
+      continue;
+    }
+    w.profile = MeasureSide(sampler, area, w, -reach.in, reach.out, tuning);
+  }
+  return work;
+}
+
+// The page's noise: the calmest side's (the lid is the same all round).
+double PageNoise(const std::array<SideWork, 4>& work) {
+  double pageNoise = 0.0;
+  for (const SideWork& w : work) {
+    if (w.usable && w.profile.noise > 0.0 && (pageNoise == 0.0 || w.profile.noise < pageNoise))
+      pageNoise = w.profile.noise;
+  }
+  return pageNoise;
+}
+
+struct SideSearch {
+  const GraySampler& sampler;
+  const SampleArea& area;
+  const Reach& reach;
+  const RefineTuning& tuning;
+  ReadOptions read;
+};
+
+// Re-search: the module's side is far off (a bed strip, dust, a picture edge
+// taken for the paper's): look again in a band three times as wide, outward
+// as far as the page's edge if the paper may run on to it.
+void SearchWider(const SideSearch& search, SideWork& w) {
+  const RefineTuning& t = search.tuning;
+  const double in =
+      std::min(t.wideReachFactor * search.reach.out, t.wideInShare * search.reach.across);
+  const double outward = std::min(
+      std::max(t.wideReachFactor * search.reach.out, DistanceToArea(search.area, w.frame) + 2.0),
+      search.reach.across);
+  AlignedProfile wide = MeasureSide(search.sampler, search.area, w, -in, outward, t);
+  SideReading again = ReadSide(wide, search.read);
+  if (again.found) {
+    w.wide = true;
+    again.note += " (found in a wider search)";
+    w.profile = std::move(wide);
+    w.reading = again;
+  }
+}
+
+// A pale calm stretch inside the paper's edge that runs past the first band:
+// look deeper in for where the picture begins.
+void SearchDeeper(const SideSearch& search, SideWork& w) {
+  const RefineTuning& t = search.tuning;
+  const double deeper =
+      std::max(search.reach.in, search.reach.maxMargin + t.deeperPast - w.reading.offset);
+  AlignedProfile deep = MeasureSide(search.sampler, search.area, w, -deeper,
+                                    std::min(search.reach.out, w.reading.offset + t.deeperOut), t);
+  SideReading again = ReadSide(deep, search.read);
+  if (again.found && again.margin && std::abs(again.offset - w.reading.offset) <= t.deeperAgree) {
+    w.profile = std::move(deep);
+    w.reading = again;
+  }
+}
+
+// Each side read for the paper's edge, searched again where needed, placed.
+void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOptions& options,
+               SideSearch& search, std::array<SideWork, 4>& work) {
+  const RefineTuning& t = options.tuning;
+  for (int k = 0; k < 4; ++k) {
+    SideWork& w = work[k];
+    if (!w.usable) continue;
+    if (lid.level > 0.0) {
+      // The lid a little way beyond the middle of the side.
+      const Vec2 p = w.frame.At(0.5 * w.frame.length, t.lidProbeShare * search.reach.out);
+      search.read.expectedLid = LidAt(lid, p.x / page.width, p.y / page.height);
+      search.read.lidTolerance = std::max(t.lidToleranceMin, t.lidResidualFactor * lid.residual) +
+                                 t.lidNoiseFactor * search.read.pageNoise;
+    }
+    w.reading = ReadSide(w.profile, search.read);
+    if (!w.reading.found) SearchWider(search, w);
+    if (w.reading.found && !w.reading.pageEdge && w.reading.paleInside && !w.reading.margin &&
+        search.reach.maxMargin > 0.0)
+      SearchDeeper(search, w);
+    if (options.inspect) options.inspect(k, w.profile, w.reading);
+    PlaceSide(search.sampler, search.area, w, t);
+  }
+}
+
+// A side found only in the wider search, far inside the module's side, while
+// the other three sides confirm the module's: nothing says the paper ends
+// there (light sky against the lid ends where the picture darkens), so the
+// module's side is kept.
+void KeepUnconfirmedInwardMoves(std::array<SideWork, 4>& work, const Reach& reach,
+                                const RefineTuning& tuning) {
+  for (int k = 0; k < 4; ++k) {
+    SideWork& w = work[k];
+    if (!w.wide || w.result.status == SideStatus::kKept || w.result.shift >= -reach.in) continue;
+    int confirmed = 0;
+    for (int j = 0; j < 4; ++j) {
+      const SideResult& r = work[j].result;
+      if (j != k && r.status != SideStatus::kKept && !work[j].wide &&
+          std::abs(r.shift) <= tuning.confirmShift)
+        ++confirmed;
+    }
+    if (confirmed < 3) continue;
+    w.result.status = SideStatus::kKept;
+    w.result.line = LineInFrame(w.frame, 0.0, 0.0);
+    w.result.shift = 0.0;
+    w.result.note += "; kept the module's side: the other three confirm the module's outline";
+  }
+}
+
+struct MarginVote {
+  bool margin = false;
+  std::array<Line, 4> inner{};
+};
+
+// Margin vote: a white margin is a property of the print: believe it only
+// where most sides show one, then carry its width to sides where it cannot
+// be seen.
+MarginVote VoteMargin(const GraySampler& sampler, const SampleArea& area,
+                      std::array<SideWork, 4>& work, const RefineTuning& tuning) {
+  std::vector<double> widths;
+  for (int k = 0; k < 4; ++k) {
+    if (work[k].innerFound && work[k].result.status != SideStatus::kKept)
+      widths.push_back(MidShiftBetween(work[k].frame, work[k].result.line, work[k].inner));
+  }
+  MarginVote vote;
+  // Two sides whose widths agree, or three or more.
+  vote.margin = widths.size() >= 3;
+  if (widths.size() == 2)
+    vote.margin =
+        std::abs(widths[0] - widths[1]) <=
+        std::max(tuning.marginAgreeMin, tuning.marginAgreeShare * std::max(widths[0], widths[1]));
+  if (!vote.margin) return vote;
+  std::sort(widths.begin(), widths.end());
+  const double width = widths[widths.size() / 2];
+  for (int k = 0; k < 4; ++k) {
+    SideWork& w = work[k];
+    if (w.innerFound && w.result.status != SideStatus::kKept) {
+      vote.inner[k] = w.inner;
+      continue;
+    }
+    const bool placed =
+        w.result.status == SideStatus::kRefined || w.result.status == SideStatus::kCoarse;
+    const Line& l = w.result.line;
+    if (placed && (w.reading.band || w.reading.polarity < 0)) {
+      // The side found is the paper's own edge (brighter than the lid, or
+      // behind its shadow): the picture begins a margin further in.
+      vote.inner[k] = FindInnerEdge(sampler, area, w, width, tuning)
+                          .value_or(Line{l.point - w.frame.outward * width, l.direction});
+      continue;
+    }
+    // The side found is the picture's edge; the paper's lies a margin further out.
+    vote.inner[k] = l;
+    if (placed) {
+      w.result.line = Line{l.point + w.frame.outward * width, l.direction};
+      w.result.status = SideStatus::kInferred;
+      w.result.note = "margin too faint to see; width taken from the other sides";
+    }
+  }
+  return vote;
+}
+
+// Sides placed on a clear step seen in the page: a strong step, or a margin
+// with the picture inside it, or the lid's shadow band.
+int ClearSides(const std::array<SideWork, 4>& work, const RefineTuning& tuning) {
+  int clear = 0;
+  for (const SideWork& w : work) {
+    const SideStatus status = w.result.status;
+    if ((status == SideStatus::kRefined || status == SideStatus::kCoarse) &&
+        (w.result.contrast >= tuning.clearStep || w.reading.margin || w.reading.band))
+      ++clear;
+  }
+  return clear;
+}
+
+// Corner intersection: each corner may move as far as its two sides moved,
+// and a little more for their turn; further means two sides met at a
+// glancing angle.
+bool CornersStayNear(const Quad& corners, const Quad& module, const std::array<SideWork, 4>& work,
+                     const Reach& reach, bool margin, const RefineTuning& tuning) {
+  for (int k = 0; k < 4; ++k) {
+    const SideResult& a = work[k].result;
+    const SideResult& b = work[(k + 3) % 4].result;
+    const bool offPage = a.status == SideStatus::kPageEdge || b.status == SideStatus::kPageEdge;
+    const double limit = std::abs(a.shift) + std::abs(b.shift) +
+                         tuning.cornerSlackShare * reach.across + tuning.cornerSlack +
+                         (margin ? reach.maxMargin : 0.0);
+    if (!offPage && Distance(corners[k], module[k]) > limit) return false;
+  }
+  return true;
+}
+
+// Acceptance: the refined sides' outline, when it is one and stays near the
+// module's; otherwise the module's answer with the reason.
+void Accept(const Quad& module, double moduleAngle, const std::array<SideWork, 4>& work,
+            const MarginVote& vote, const Reach& reach, const RefineTuning& tuning,
+            Refinement& out) {
+  std::array<Line, 4> lines{};
+  int refined = 0;
+  for (int k = 0; k < 4; ++k) {
+    lines[k] = work[k].result.line;
+    out.sides[k] = work[k].result;
+    if (work[k].result.status != SideStatus::kKept) ++refined;
+  }
+  if (ClearSides(work, tuning) == 0) {
+    // Not one side of the module's outline lies on a step in the page: what
+    // it found is lid texture, noise or the page's own edge.
+    out.status = RefineStatus::kNoPhoto;
+    out.reason = "no edge along the module's outline: nothing on the page stands out";
+    return;
+  }
+  const auto corners = CornersOf(lines);
+  if (!corners || !IsConvexClockwise(*corners)) {
+    out.status = RefineStatus::kKept;
+    out.reason = "the refined sides do not meet in an outline";
+    return;
+  }
+  if (!CornersStayNear(*corners, module, work, reach, vote.margin, tuning)) {
+    out.status = RefineStatus::kKept;
+    out.reason = "the refined outline strays too far from the module's";
+    return;
+  }
+  out.outline = *corners;
+  out.angle = AngleOfSides(*corners, out.sides, moduleAngle);
+  out.status = refined == 4 ? RefineStatus::kRefined : RefineStatus::kPartial;
+  out.reason = refined == 4 ? "every side found again" : "some sides kept from the module's answer";
+  out.picture = *corners;
+  if (vote.margin) {
+    if (const auto inner = CornersOf(vote.inner); inner && IsConvexClockwise(*inner)) {
+      out.margin = true;
+      out.picture = *inner;
+    }
+  }
+}
+
+}  // namespace
 
 Refinement RefineOutline(const PageImage& page, const ModuleAnswer& answer,
                          const RefineOptions& options) {
@@ -291,177 +361,17 @@ Refinement RefineOutline(const PageImage& page, const ModuleAnswer& answer,
 
   const SampleArea area = AreaToRead(page, options);
   const GraySampler sampler(page);
-  const double across = std::min(Distance(answer.corners[0], answer.corners[1]),
-                                 Distance(answer.corners[1], answer.corners[2]));
-  // Outward far enough for a white margin and its shadow; inward only as far
-  // as a shadow band reaches (a side far inside is looked for again wider).
-  const double reach = std::clamp(std::round(0.12 * across), 40.0, 200.0);
-  const double reachIn = std::clamp(std::round(0.05 * across), 24.0, 100.0);
-  // maxMargin stays inside the first search band so that a margin's outer edge is seen there.
-  const double maxMargin = options.findMargin ? std::min(reach - 12.0, 0.12 * across) : 0.0;
-
-  std::array<SideWork, 4> work;
-  for (int k = 0; k < 4; ++k) {
-    SideWork& w = work[k];
-    w.frame = SideFrameOf(answer.corners, k);
-    w.result.line = LineInFrame(w.frame, 0.0, 0.0);
-    w.trim = std::max(10.0, 0.08 * w.frame.length);
-    w.usable = w.frame.length >= 24.0;
-    if (!w.usable) {
-      w.result.note = "side too short";
-      continue;
-    }
-    // Far enough in and out to meet the paper's edge even where the module
-    // took its side from a shadow, a margin or dust.
-    w.profile = MeasureSide(sampler, area, w, -reachIn, reach);
-  }
-  // The page's noise: the calmest side's (the lid is the same all round).
-  double pageNoise = 0.0;
-  for (const SideWork& w : work) {
-    if (w.usable && w.profile.noise > 0.0 && (pageNoise == 0.0 || w.profile.noise < pageNoise))
-      pageNoise = w.profile.noise;
-  }
+  const Reach reach = ReachOf(answer.corners, options);
+  std::array<SideWork, 4> work = MeasureSides(sampler, area, answer.corners, reach, options.tuning);
   const LidEstimate lid = options.lid ? *options.lid : EstimateLid(page);
-  ReadOptions readOptions;
-  readOptions.maxMarginWidth = maxMargin;
-  readOptions.pageNoise = pageNoise;
-  for (int k = 0; k < 4; ++k) {
-    SideWork& w = work[k];
-    if (!w.usable) continue;
-    if (lid.level > 0.0) {
-      // The lid a little way beyond the middle of the side.
-      const Vec2 p = w.frame.At(0.5 * w.frame.length, 0.25 * reach);
-      readOptions.expectedLid = LidAt(lid, p.x / page.width, p.y / page.height);
-      readOptions.lidTolerance = std::max(6.0, 3.0 * lid.residual) + 2.5 * pageNoise;
-    }
-    w.reading = ReadSide(w.profile, readOptions);
-    if (!w.reading.found) {
-      // The module's side is far off (a bed strip, dust, a picture edge taken
-      // for the paper's): look again in a band three times as wide.
-      // Outward, as far as the page's edge if the paper may run on to it.
-      const double in = std::min(3.0 * reach, 0.45 * across);
-      const double outward =
-          std::min(std::max(3.0 * reach, DistanceToArea(area, w.frame) + 2.0), across);
-      AlignedProfile wide = MeasureSide(sampler, area, w, -in, outward);
-      SideReading again = ReadSide(wide, readOptions);
-      if (again.found) {
-        again.note += " (found in a wider search)";
-        w.profile = std::move(wide);
-        w.reading = again;
-      }
-    }
-    if (w.reading.found && !w.reading.pageEdge && w.reading.paleInside && !w.reading.margin &&
-        maxMargin > 0.0) {
-      // A pale calm stretch inside the paper's edge that runs past the first
-      // band: look deeper in for where the picture begins.
-      const double deeper = std::max(reachIn, maxMargin + 12.0 - w.reading.offset);
-      AlignedProfile deep =
-          MeasureSide(sampler, area, w, -deeper, std::min(reach, w.reading.offset + 48.0));
-      SideReading again = ReadSide(deep, readOptions);
-      if (again.found && again.margin && std::abs(again.offset - w.reading.offset) <= 1.5) {
-        w.profile = std::move(deep);
-        w.reading = again;
-      }
-    }
-    if (options.inspect) options.inspect(k, w.profile, w.reading);
-    PlaceSide(sampler, area, w);
-  }
-
-  // A white margin is a property of the print: believe it only where most
-  // sides show one, then carry its width to sides where it cannot be seen.
-  std::vector<double> widths;
-  for (int k = 0; k < 4; ++k) {
-    if (work[k].innerFound && work[k].result.status != SideStatus::kKept)
-      widths.push_back(MidShiftBetween(work[k].frame, work[k].result.line, work[k].inner));
-  }
-  // Two sides whose widths agree, or three or more.
-  bool margin = widths.size() >= 3;
-  if (widths.size() == 2)
-    margin = std::abs(widths[0] - widths[1]) <= std::max(4.0, 0.2 * std::max(widths[0], widths[1]));
-  std::array<Line, 4> innerLines{};
-  if (margin) {
-    std::sort(widths.begin(), widths.end());
-    const double width = widths[widths.size() / 2];
-    for (int k = 0; k < 4; ++k) {
-      SideWork& w = work[k];
-      if (w.innerFound && w.result.status != SideStatus::kKept) {
-        innerLines[k] = w.inner;
-        continue;
-      }
-      const bool placed =
-          w.result.status == SideStatus::kRefined || w.result.status == SideStatus::kCoarse;
-      const Line& l = w.result.line;
-      if (placed && (w.reading.band || w.reading.polarity < 0)) {
-        // The side found is the paper's own edge (brighter than the lid, or
-        // behind its shadow): the picture begins a margin further in.
-        innerLines[k] = FindInnerEdge(sampler, area, w, width)
-                            .value_or(Line{l.point - w.frame.outward * width, l.direction});
-        continue;
-      }
-      // The side found is the picture's edge; the paper's lies a margin further out.
-      innerLines[k] = l;
-      if (placed) {
-        w.result.line = Line{l.point + w.frame.outward * width, l.direction};
-        w.result.status = SideStatus::kInferred;
-        w.result.note = "margin too faint to see; width taken from the other sides";
-      }
-    }
-  }
-
-  std::array<Line, 4> lines{};
-  int refined = 0;
-  int clear = 0;  // sides placed on a clear step seen in the page
-  for (int k = 0; k < 4; ++k) {
-    lines[k] = work[k].result.line;
-    out.sides[k] = work[k].result;
-    const SideStatus status = work[k].result.status;
-    if (status != SideStatus::kKept) ++refined;
-    // A margin with the picture inside it, or the lid's shadow band, is as
-    // clear as a strong step.
-    const SideReading& r = work[k].reading;
-    if ((status == SideStatus::kRefined || status == SideStatus::kCoarse) &&
-        (work[k].result.contrast >= kClearStep || r.margin || r.band))
-      ++clear;
-  }
-  if (clear == 0) {
-    // Not one side of the module's outline lies on a step in the page: what
-    // it found is lid texture, noise or the page's own edge.
-    out.status = RefineStatus::kNoPhoto;
-    out.reason = "no edge along the module's outline: nothing on the page stands out";
-    return out;
-  }
-
-  const auto corners = CornersOf(lines);
-  if (!corners || !IsConvexClockwise(*corners)) {
-    out.status = RefineStatus::kKept;
-    out.reason = "the refined sides do not meet in an outline";
-    return out;
-  }
-  // Each corner may move as far as its two sides moved, and a little more
-  // for their turn; further means two sides met at a glancing angle.
-  for (int k = 0; k < 4; ++k) {
-    const bool offPage = work[k].result.status == SideStatus::kPageEdge ||
-                         work[(k + 3) % 4].result.status == SideStatus::kPageEdge;
-    const double limit = std::abs(work[k].result.shift) + std::abs(work[(k + 3) % 4].result.shift) +
-                         0.05 * across + 10.0 + (margin ? maxMargin : 0.0);
-    if (!offPage && Distance((*corners)[k], answer.corners[k]) > limit) {
-      out.status = RefineStatus::kKept;
-      out.reason = "the refined outline strays too far from the module's";
-      return out;
-    }
-  }
-
-  out.outline = *corners;
-  out.angle = AngleOfSides(*corners, out.sides, answer.angle);
-  out.status = refined == 4 ? RefineStatus::kRefined : RefineStatus::kPartial;
-  out.reason = refined == 4 ? "every side found again" : "some sides kept from the module's answer";
-  out.picture = *corners;
-  if (margin) {
-    if (const auto inner = CornersOf(innerLines); inner && IsConvexClockwise(*inner)) {
-      out.margin = true;
-      out.picture = *inner;
-    }
-  }
+  SideSearch search{sampler, area, reach, options.tuning, {}};
+  search.read.maxMarginWidth = reach.maxMargin;
+  search.read.pageNoise = PageNoise(work);
+  ReadSides(page, lid, options, search, work);
+  KeepUnconfirmedInwardMoves(work, reach, options.tuning);
+  TurnStraySides(work, options.tuning);
+  const MarginVote vote = VoteMargin(sampler, area, work, options.tuning);
+  Accept(answer.corners, answer.angle, work, vote, reach, options.tuning, out);
   return out;
 }
 

@@ -18,6 +18,7 @@
 #include "pageanalysis/geometry.h"
 #include "pageanalysis/lid_level.h"
 #include "pageanalysis/page_image.h"
+#include "pageanalysis/refine_tuning.h"
 #include "pageanalysis/side_frame.h"
 
 namespace Refine {
@@ -81,6 +82,7 @@ struct RefineOptions {
   bool findMargin = true;  // look for a white paper margin
   // The lid across the page; unset: estimated from the page.
   std::optional<LidEstimate> lid;
+  RefineTuning tuning;
   // Called with each side's mean profile and its reading, for diagnostics.
   std::function<void(int side, const struct AlignedProfile&, const struct SideReading&)> inspect;
 };

@@ -11,6 +11,14 @@ namespace Refine {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Roughness a band may show per gray level it lies below the lid: a deep
+// band's steps wander a little along the side (real 600 dpi scans, a dark
+// picture against a grey band 90 levels below the lid).
+constexpr double kBandRoughShare = 0.04;
+// Widest band allowed that roughness (px): real lid shadows are 3-9 px wide.
+constexpr double kDeepBandWidth = 9.5;
+// How much brighter than the picture inside it such a band lies (gray levels).
+constexpr double kDeepBandAbovePicture = 20.0;
 
 struct Candidate {
   double k = 0.0;         // sub-pixel index of the steepest point
@@ -277,12 +285,12 @@ class Reader {
     const double bandRough = raw.Median(innerK + 1.0, outerK - 1.0);
     const double insideRough = roughSeries_.Median(innerK - 8.0, innerK - 2.0);
     if (std::isnan(bandRough)) return false;
+    const double level = mean_.Mean(innerK + 1.0, outerK - 1.0);
+    if (std::isnan(level) || level > lid_ - std::max(10.0, 0.08 * lid_)) return false;
     const bool calm =
         bandRough <= CalmLimit() || (bandRough <= 1.6 * CalmLimit() && !std::isnan(insideRough) &&
                                      bandRough <= 0.6 * insideRough);
-    if (!calm) return false;
-    const double level = mean_.Mean(innerK + 1.0, outerK - 1.0);
-    if (std::isnan(level) || level > lid_ - std::max(10.0, 0.08 * lid_)) return false;
+    if (!calm && !DeepBand(innerK, outerK, level, bandRough)) return false;
     // Something else lies inside: another level, or a rougher page. Looked at
     // a little way in, so that a thin line in the picture, with the same
     // calm level on both sides of it, is not taken for the paper's edge.
@@ -291,6 +299,21 @@ class Reader {
     if (std::isnan(inside) || std::isnan(insideFarRough)) return false;
     return std::abs(inside - level) >= 8.0 ||
            insideFarRough >= std::max(CalmLimit(), 2.0 * bandRough);
+  }
+
+  // A deep grey band beside a darker picture: its steps wander a little
+  // along the side, so it may be as rough as they make it, when it is narrow,
+  // darkest next to the paper (lightening toward the lid) and the picture
+  // inside is darker still.
+  bool DeepBand(double innerK, double outerK, double level, double bandRough) const {
+    if ((outerK - innerK) * p_.sStep > kDeepBandWidth) return false;
+    if (bandRough > CalmLimit() + kBandRoughShare * (lid_ - level)) return false;
+    const double mid = 0.5 * (innerK + outerK);
+    const double near = mean_.Mean(innerK + 1.0, mid);
+    const double far = mean_.Mean(mid, outerK - 1.0);
+    const double picture = mean_.Mean(innerK - 8.0, innerK - 2.0);
+    return !std::isnan(near) && !std::isnan(far) && !std::isnan(picture) &&
+           near <= far + CalmLimit() && picture < level - kDeepBandAbovePicture;
   }
 
   void FindMargin(const Candidate& edge, SideReading& r) const {

@@ -36,6 +36,11 @@ enum class HardKind : int {
   kOffPage,      // the photo runs over one page edge
   kDust,         // a line of dust specks near one side
   kBlank,        // no photo at all
+  kRounded,      // rounded corners, a real shadow band and a soft ramp, slightly sheared
+  kThinMargin,   // a thin light paper margin (2-7 px) seen only against the lid's shadow
+  kLightSide,    // light sky or sand along one side, a few levels below a white lid
+  kDeepBand,     // a dark picture against a grey band darkest next to the paper
+  kJpeg420,      // rounded, banded and stored as a 4:2:0 JPEG of scanner quality
   kCount
 };
 
@@ -51,6 +56,7 @@ struct SideShadow {
   double bandDepth = 0.0;   // fraction of the lid's brightness taken away in the band
   double rampLength = 0.0;  // px, decay length of a soft ramp; 0 for none
   double rampDepth = 0.0;   // fraction taken away right at the paper's edge
+  double bandTaper = 0.0;   // 0: an even band; 1: lightening to nothing at its outer side
 };
 
 struct HardPageRecipe {
@@ -74,6 +80,10 @@ struct HardPageRecipe {
   PictureTone tone = PictureTone::kNormal;
   bool innerLine = false;     // a straight dark line in the picture parallel to a side
   double edgeSoftness = 1.0;  // width of the antialiased transitions, px
+  double cornerRadius = 0.0;  // rounded paper corners, px (the outline stays the sides' lines)
+  int lightSide = -1;         // picture side (0 top ... 3 left) that fades to near the lid; -1 none
+  double lightDepth = 0.0;    // px into the picture over which it does
+  double lightContrast = 4.0;  // gray levels below the lid at that side
 
   double lidLevel = 242.0;
   double lidUnevenness = 0.0;           // fraction of brightness lost at the darkest spot

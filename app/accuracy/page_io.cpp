@@ -45,6 +45,14 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Chroma at half resolution both ways (4:2:0), as scanners store their JPEGs,
+// whatever the quality.
+vips::VOption* JpegOptions(int quality) {
+  return vips::VImage::option()
+      ->set("Q", quality)
+      ->set("subsample_mode", static_cast<int>(VIPS_FOREIGN_SUBSAMPLE_ON));
+}
+
 }  // namespace
 
 void StartImageLibrary(const char* program) {
@@ -64,7 +72,7 @@ void SavePage(const PageBuffer& page, const std::string& path, int jpegQuality) 
   try {
     auto image = ToImage(page);
     if (EndsWith(path, ".jpg") || EndsWith(path, ".jpeg")) {
-      image.jpegsave(path.c_str(), vips::VImage::option()->set("Q", jpegQuality));
+      image.jpegsave(path.c_str(), JpegOptions(jpegQuality));
     } else {
       image.pngsave(path.c_str(), vips::VImage::option()->set("compression", 3));
     }
@@ -77,8 +85,7 @@ PageBuffer JpegRoundTrip(const PageBuffer& page, int quality) {
   void* buffer = nullptr;
   size_t size = 0;
   try {
-    ToImage(page).write_to_buffer(".jpg", &buffer, &size,
-                                  vips::VImage::option()->set("Q", quality));
+    ToImage(page).write_to_buffer(".jpg", &buffer, &size, JpegOptions(quality));
     std::unique_ptr<void, decltype(&std::free)> owned(buffer, &std::free);
     return FromImage(vips::VImage::new_from_buffer(owned.get(), size, ""));
   } catch (const vips::VError& e) {

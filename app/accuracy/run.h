@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct PageOutcome {
   std::string status;                // refinement status
   std::array<std::string, 4> sides;  // each side's status and what decided it
   std::vector<std::string> preparations;
+  bool margin = false;                 // refinement found a white margin
+  std::optional<double> pictureError;  // worst picture corner, where the truth has a picture
   double detectMs = 0.0, prepareMs = 0.0, refineMs = 0.0;
 };
 
@@ -29,6 +32,13 @@ struct PageOutcome {
 // at integers) in the truth's continuous coordinates.
 Answer RawAnswerOf(const Refine::ModuleAnswer& answer);
 Answer RefinedAnswerOf(const Refine::Refinement& refined);
+
+// One page, or the part of it inside `rect` (then the module runs on that
+// filter rectangle and refinement reads only inside it, without preparation,
+// which looks at the whole page).
+PageOutcome RunPage(Refine::Detector& detector, const Refine::PageImage& page, const Truth& truth,
+                    const std::optional<Refine::FilterRect>& rect,
+                    const Refine::PipelineOptions& options);
 
 PageOutcome RunCase(Refine::Detector& detector, const PageCase& c,
                     const Refine::PipelineOptions& options);

@@ -110,12 +110,73 @@ TEST(HardPages, SetCyclesThroughEveryKind) {
   const auto recipes = HardPageSet(30, 1);
   ASSERT_EQ(recipes.size(), 30u);
   for (int i = 0; i < 30; ++i)
-    EXPECT_EQ(static_cast<int>(recipes[static_cast<size_t>(i)].kind), i % 15);
+    EXPECT_EQ(static_cast<int>(recipes[static_cast<size_t>(i)].kind),
+              i % static_cast<int>(HardKind::kCount));
   for (int k = 0; k < static_cast<int>(HardKind::kCount); ++k) {
     const auto kind = static_cast<HardKind>(k);
     EXPECT_EQ(HardKindFromName(HardKindName(kind)), kind);
   }
   EXPECT_FALSE(HardKindFromName("nonsense"));
+}
+
+// The kinds modelled on real scans, each showing its effect where the truth
+// says it lies (noise off, so that single pixels can be read).
+TEST(HardPages, RealScanKindsShowTheirEffect) {
+  struct Row {
+    HardKind kind;
+    const char* what;
+    bool (*shows)(const HardPage&);
+  };
+  const Row rows[] = {
+      {HardKind::kRounded, "lid just inside the sides' corner, paper further in",
+       [](const HardPage& h) {
+         const auto& q = h.paper;
+         const double r = h.recipe.cornerRadius;
+         // Along the diagonal from the top-left corner: lid at 0.2 r, picture at 3 r.
+         const double dx = q[2][0] - q[0][0], dy = q[2][1] - q[0][1], d = std::hypot(dx, dy);
+         auto at = [&](double t) {
+           return Gray(h.page, q[0][0] + dx / d * t, q[0][1] + dy / d * t);
+         };
+         return at(0.2 * r) > h.recipe.lidLevel - 12.0 && at(3.0 * r) < h.recipe.lidLevel - 15.0;
+       }},
+      {HardKind::kDeepBand, "band darkest next to the paper",
+       [](const HardPage& h) {
+         for (int k = 0; k < 4; ++k) {
+           const SideShadow& sh = h.recipe.shadows[static_cast<size_t>(k)];
+           if (sh.bandWidth <= 0.0) continue;
+           const auto near = AcrossSide(h.paper, k, 0.5, 1.5);
+           const auto far = AcrossSide(h.paper, k, 0.5, sh.bandWidth - 1.0);
+           return Gray(h.page, near[0], near[1]) + 4.0 < Gray(h.page, far[0], far[1]);
+         }
+         return false;
+       }},
+      {HardKind::kThinMargin, "a thin light margin inside the paper's edge",
+       [](const HardPage& h) {
+         const auto m = AcrossSide(h.paper, 0, 0.5, -0.5 * h.recipe.border);
+         return h.recipe.border >= 2.0 && h.recipe.border <= 7.0 &&
+                std::abs(Gray(h.page, m[0], m[1]) - h.recipe.paperWhite) < 12.0;
+       }},
+      {HardKind::kLightSide, "the picture a few levels below the lid at one side",
+       [](const HardPage& h) {
+         const auto p = AcrossSide(h.paper, h.recipe.lightSide, 0.5, -2.5);
+         return std::abs(Gray(h.page, p[0], p[1]) - (h.recipe.lidLevel - h.recipe.lightContrast)) <
+                6.0;
+       }},
+      {HardKind::kJpeg420, "stored at scanner quality",
+       [](const HardPage& h) {
+         return h.recipe.jpegQuality >= 75 && h.recipe.jpegQuality <= 92 &&
+                h.recipe.cornerRadius > 0.0;
+       }},
+  };
+  for (const Row& row : rows) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      HardPageRecipe recipe = MakeHardPageRecipe(row.kind, seed, 900, 700);
+      recipe.noise = 0.0;
+      if (row.kind == HardKind::kRounded) recipe.cornerRadius = 20.0;
+      EXPECT_TRUE(row.shows(GenerateHardPage(recipe)))
+          << HardKindName(row.kind) << " seed " << seed << ": " << row.what;
+    }
+  }
 }
 
 TEST(HardPages, RefusesRecipesItCannotDraw) {

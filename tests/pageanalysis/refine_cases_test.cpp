@@ -55,12 +55,23 @@ std::string KindTestName(const ::testing::TestParamInfo<HardKind>& kind) {
 
 class EveryPhotoKind : public ::testing::TestWithParam<HardKind> {};
 
-TEST_P(EveryPhotoKind, FoundWithinTwoPixels) {
+// Kinds modelled on real scans: rounded corners, real shadow profiles, thin
+// margins and 4:2:0 chroma leave a few pixels more than the clean kinds.
+bool RealScanKind(HardKind kind) {
+  return static_cast<int>(kind) >= static_cast<int>(HardKind::kRounded);
+}
+
+TEST_P(EveryPhotoKind, FoundAndNeverWorseThanTheModule) {
   for (uint32_t seed = 1; seed <= 2; ++seed) {
     const Outcome o = RunKind(GetParam(), seed);
-    ExpectFound(o);
+    const bool real = RealScanKind(GetParam());
+    ExpectFound(o, real ? 5.0 : 2.0);
     // The refined angle follows the paper, whatever the module's half-degree vote said.
-    EXPECT_LT(o.refined.angleError, 0.1) << o.page.name;
+    EXPECT_LT(o.refined.angleError, real ? 0.15 : 0.1) << o.page.name;
+    if (o.raw.reported) {
+      EXPECT_LE(o.refined.maxCornerError, o.raw.maxCornerError + 2.0)
+          << o.page.name << ": " << o.result.refined.reason;
+    }
   }
 }
 
@@ -71,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(HardPages, EveryPhotoKind,
                                            HardKind::kGreyLid, HardKind::kUnevenLid,
                                            HardKind::kLowContrast, HardKind::kDarkPhoto,
                                            HardKind::kHeavyNoise, HardKind::kJpeg,
-                                           HardKind::kOffPage, HardKind::kDust),
+                                           HardKind::kOffPage, HardKind::kDust, HardKind::kRounded,
+                                           HardKind::kThinMargin, HardKind::kLightSide,
+                                           HardKind::kDeepBand, HardKind::kJpeg420),
                          KindTestName);
 
 TEST(RefineCases, ShadowBandIsLeftOutside) {

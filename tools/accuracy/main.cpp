@@ -16,6 +16,7 @@
 #include "app/accuracy/module_detector.h"
 #include "app/accuracy/page_cases.h"
 #include "app/accuracy/page_io.h"
+#include "app/accuracy/real_scans.h"
 #include "app/accuracy/report.h"
 #include "app/accuracy/run.h"
 #include "pageanalysis/aligned_profile.h"
@@ -33,6 +34,7 @@ struct Settings {
   uint32_t seed = 1;
   std::string kinds;
   std::string pages;
+  std::string truth;  // real scans' truth file
   std::string write;
   std::string module;
   bool inMemory = false;
@@ -106,6 +108,32 @@ void PrintSide(int side, const Refine::AlignedProfile& p, const Refine::SideRead
                 p.roughness[static_cast<size_t>(k)]);
 }
 
+void PrintCorners(const char* what, const Refine::Quad& q) {
+  std::printf("%-8s", what);
+  for (const auto& p : q) std::printf(" (%.2f, %.2f)", p.x, p.y);
+  std::printf("\n");
+}
+
+// Each print of the real scans on its own, one row each, then the summary.
+void ReportRealScans(Refine::Detector& detector, const Refine::PipelineOptions& options,
+                     const Settings& s) {
+  const auto scans = Accuracy::ReadRealScans(s.truth);
+  Refine::PipelineOptions inspecting = options;
+  if (!s.inspect.empty()) inspecting.refinement.inspect = PrintSide;
+  const std::vector<Accuracy::PageOutcome> real =
+      Accuracy::RunRealScans(detector, scans, inspecting, s.inspect);
+  for (const auto& o : real) {
+    if (s.perPage) std::fprintf(stderr, "%s\n", Accuracy::PageLine(o).c_str());
+    if (o.name != s.inspect) continue;
+    PrintCorners("module", o.rawAnswer.corners);
+    PrintCorners("refined", o.refinedAnswer.corners);
+    for (const std::string& side : o.sides) std::printf("  %s\n", side.c_str());
+  }
+  std::printf("Accuracy on %zu real prints from %s, each print on its own\n\n%s\n%s", real.size(),
+              s.truth.c_str(), Accuracy::RealScanTable(real).c_str(),
+              Accuracy::SummaryTable(real).c_str());
+}
+
 int Run(const Settings& s) {
   std::unique_ptr<Refine::Detector> detector;
   if (s.inMemory) {
@@ -153,6 +181,12 @@ int Run(const Settings& s) {
     }
   };
 
+  if (!s.truth.empty()) {
+    ReportRealScans(*detector, options, s);
+    if (s.generate == 0 && s.pages.empty() && s.recipes.empty()) return kExitOk;
+    std::printf("\n");
+  }
+
   std::string source;
   if (!s.pages.empty()) {
     const auto files = Accuracy::PagesWithTruth(s.pages);
@@ -186,8 +220,9 @@ int main(int argc, char** argv) {
       "whose\n"
       "true outline is known. Pages are generated (--generate N: the hard page set, every kind in "
       "turn)\n"
-      "or read from a folder (--pages DIR: each image with NAME.truth.json beside it). A photo is "
-      "found\n"
+      "or read from a folder (--pages DIR: each image with NAME.truth.json beside it), or real "
+      "scans\n"
+      "listed in a truth file (--truth FILE: one row per print). A photo is found\n"
       "when all four corners lie within 10 px of the truth; corner errors are taken over every "
       "page\n"
       "where a photo was reported. Prints a Markdown table.",
@@ -198,11 +233,15 @@ int main(int argc, char** argv) {
   auto* pages = app.add_option("--pages", s.pages, "Score the pages in this folder")
                     ->check(CLI::ExistingDirectory);
   generate->excludes(pages);
+  app.add_option("--truth", s.truth,
+                 "Also score the real scans listed in this truth file (each print on its own)")
+      ->check(CLI::ExistingFile);
   app.add_option("--seed", s.seed, "Seed of the generated set")->needs(generate);
   app.add_option("--kinds", s.kinds,
                  "Only these kinds, comma separated: plain, white-border, shadow-band, "
                  "shadow-ramp, sheared, bed-strip, grey-lid, uneven-lid, low-contrast, dark-photo, "
-                 "heavy-noise, jpeg, off-page, dust, blank")
+                 "heavy-noise, jpeg, off-page, dust, blank, rounded, thin-margin, light-side, "
+                 "deep-band, jpeg-420")
       ->needs(generate);
   app.add_option("--write", s.write,
                  "Also write the generated pages and truth files into this folder")
@@ -223,8 +262,8 @@ int main(int argc, char** argv) {
                  "Print the profiles across each side of the named page (diagnostics)");
   try {
     app.parse(argc, argv);
-    if (s.generate == 0 && s.pages.empty() && s.recipes.empty())
-      throw CLI::RequiredError("--generate or --pages");
+    if (s.generate == 0 && s.pages.empty() && s.recipes.empty() && s.truth.empty())
+      throw CLI::RequiredError("--generate, --pages or --truth");
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? kExitOk : kExitUsage;
