@@ -14,8 +14,8 @@
 #include "filter/analysis/edge_map.h"
 #include "filter/analysis/edge_points.h"
 #include "filter/analysis/profiles.h"
-#include "golden_pages.h"
-#include "test_frame.h"
+#include "support/pages.h"
+#include "support/test_frame.h"
 
 namespace {
 

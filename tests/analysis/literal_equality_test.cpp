@@ -25,10 +25,10 @@
 #include "filter/analysis/kernel_choice.h"
 #include "filter/analysis/profiles.h"
 #include "filter/analysis/reference/literal_stages.h"
-#include "golden_pages.h"
 #include "platform/cpu/cpu_features.h"
 #include "random_frames.h"
-#include "recording_host.h"
+#include "support/pages.h"
+#include "support/recording_host.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "test_frame.h"
+#include "support/test_frame.h"
 
 namespace AnalysisTest {
 
