@@ -7,6 +7,7 @@
 #include "../standin/scripted_module.h"
 #include "e2e_support.h"
 #include "standin/fourcc.h"
+#include "support/bits.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ std::vector<uint8_t> OldRecord(uint8_t mark) {
   return std::vector<uint8_t>(18, mark);
 }
 
-uint64_t Bits(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using TestSupport::Bits;
 
 TEST_F(Filter, ClaimsTwoBytesPerPlaneAndPixelPlusFivePerRowAndColumn) {
   Standin::Document document(200, 100, 3);
