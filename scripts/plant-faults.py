@@ -8,7 +8,11 @@ run ctest without the soak and fuzz labels, restore the file. A snippet that is
 missing (code moved or rewritten since) is reported as "not applied".
 
   python3 scripts/plant-faults.py [--ref HEAD] [--only ID,...] [--list]
-                                  [--time-limit SECONDS] [--keep DIR]
+                                  [--scope all|module] [--time-limit SECONDS] [--keep DIR]
+
+--scope module builds and runs only the module-side suites (tests/analysis,
+module, e2e, standin, keystrings, memory, resources) over the module, the
+stand-in host and the runner: a quicker pass for faults in those parts.
 """
 import argparse
 import os
@@ -124,6 +128,10 @@ FAULTS = [
 ]
 
 
+MODULE_SUITES = ["tests/analysis", "tests/module", "tests/e2e", "tests/standin", "tests/keystrings",
+                 "tests/memory", "tests/resources"]
+
+
 def run(cmd, cwd, limit=None, env=None):
     try:
         p = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
@@ -160,6 +168,7 @@ def main():
     ap.add_argument("--time-limit", type=int, default=900, help="seconds for one fault's tests")
     ap.add_argument("--keep", default="", help="reuse this scratch folder and keep it")
     ap.add_argument("--jobs", default=os.environ.get("FRINGE_JOBS", "2"))
+    ap.add_argument("--scope", choices=["all", "module"], default="all")
     args = ap.parse_args()
 
     root = subprocess.check_output(["git", "rev-parse", "--show-toplevel"], text=True).strip()
@@ -186,6 +195,12 @@ def main():
     build = ["cmake", "--build", "--preset", "release", "-j", args.jobs]
     test = ["ctest", "--preset", "release", "-LE", "soak|fuzz", "-j", args.jobs, "--timeout", "300",
             "--stop-on-failure"]
+    if args.scope == "module":
+        present = [d for d in MODULE_SUITES if os.path.isdir(os.path.join(scratch, d))]
+        build += ["--target", "Fringe", "fringe-runner"] + [d + "/all" for d in present]
+        # One ctest over the suites' folders: a regex of their test names would drift.
+        test = ["sh", "-c", "for d in " + " ".join(present) + "; do ctest --test-dir build/release/$d -LE 'soak|fuzz' -j " +
+                args.jobs + " --timeout 300 --stop-on-failure || exit 1; done"]
     rows = []
     try:
         print(f"scratch copy {scratch} at {args.ref}", flush=True)
