@@ -15,6 +15,7 @@
 #include "filter/analysis/double_list.h"
 #include "filter/analysis/driver.h"
 #include "filter/analysis/geometry.h"
+#include "filter/analysis/profiles.h"
 #include "support/test_frame.h"
 
 namespace {
@@ -61,6 +62,30 @@ TEST(AnalysisBoundaries, ProfileExtent) {
     ProfileExtent(p, start, end);
     EXPECT_EQ(start, row.start) << row.why;
     EXPECT_EQ(end, row.end) << row.why;
+  }
+}
+
+TEST(AnalysisBoundaries, ProfileCentroid) {
+  struct Row {
+    std::vector<double> profile;
+    double centre;
+  };
+  // The moment (sum of index x value) over the sum; a zero moment means the middle, n / 2.
+  const std::vector<Row> rows = {
+      {{0, 0, 4}, 2.0},     // 8 / 4
+      {{1, 1, 2}, 1.25},    // (1 + 4) / 4
+      {{4, 0, 0}, 1.5},     // moment 0: 3 / 2
+      {{0, 0, 0, 0}, 2.0},  // moment 0: 4 / 2
+      {{9}, 0.5},           // moment 0: 1 / 2
+      {{}, 0.0},            // empty: 0 / 2
+  };
+  for (const Row& row : rows) {
+    DoubleList list;
+    if (!row.profile.empty()) {
+      AllocList(list, static_cast<int32_t>(row.profile.size()));
+      for (size_t i = 0; i < row.profile.size(); ++i) list.data[i] = row.profile[i];
+    }
+    EXPECT_EQ(ProfileCentroid(list), row.centre) << row.profile.size() << " entries";
   }
 }
 
