@@ -14,6 +14,7 @@
 #include "filter/analysis/corner_snap.h"
 #include "filter/analysis/double_list.h"
 #include "filter/analysis/driver.h"
+#include "filter/analysis/frame_check.h"
 #include "filter/analysis/geometry.h"
 #include "filter/analysis/profiles.h"
 #include "support/test_frame.h"
@@ -177,6 +178,27 @@ TEST(AnalysisBoundaries, TwentySevenPixelsIsTheSmallestFrameAnalysed) {
     ASSERT_EQ(host.records.size(), 1U) << row.width;
     EXPECT_EQ(host.records[0].empty, !row.analysed) << row.width;
     EXPECT_EQ(host.progressCalls > 0, row.analysed) << row.width;
+  }
+}
+
+TEST(AnalysisBoundaries, SidesUpTo32767AreTakenLongerOnesRefusedBeforeAnyRead) {
+  struct Row {
+    int16_t left, top, right, bottom;
+    bool oversized;
+  };
+  // The rectangle alone decides: the buffer behind it is never read.
+  const std::vector<Row> rows = {
+      {0, 0, 32767, 1, false},  // 32767 wide
+      {-1, 0, 32767, 1, true},  // 32768 wide
+      {0, 0, 1, 32767, false},  // 32767 tall
+      {0, -1, 1, 32767, true},  // 32768 tall
+  };
+  for (const Row& row : rows) {
+    TestFrame frame(1, 1, 1);
+    frame.View().inRect = {row.top, row.left, row.bottom, row.right};
+    frame.View().outRect = frame.View().inRect;
+    EXPECT_EQ(CheckFrame(frame.View()) == FrameProblem::kOversizedRectangle, row.oversized)
+        << row.left << " " << row.top << " " << row.right << " " << row.bottom;
   }
 }
 
