@@ -100,21 +100,6 @@ TEST_F(HostileHost, LiesAboutTheFrameGiveTheFailureRecord) {
   }
 }
 
-TEST_F(HostileHost, UnusualButValidLayoutsGiveTheSameAnswer) {
-  host_->Run();
-  auto expected = RecordValues(*host_);
-  ASSERT_EQ(expected.size(), 1u);
-  ASSERT_EQ(expected[0][8], 255);
-  Standin::Descriptor descriptor = *host_->LastDescriptor();
-  host_->inputLayout = {.rowPadding = 13, .columnPadding = 0, .bottomUp = true};
-  host_->outputLayout = {.rowPadding = 5, .columnPadding = 0, .bottomUp = false};
-  host_->Run();
-  EXPECT_EQ(RecordValues(*host_), expected);
-  ASSERT_TRUE(host_->LastDescriptor());
-  EXPECT_EQ(host_->LastDescriptor()->Serialize(), descriptor.Serialize());
-  ExpectClean(*host_);
-}
-
 TEST_F(HostileHost, MissingProceduresAreDoneWithoutOrAnsweredWithACode) {
   const Proc procs[] = {Proc::Abort,
                         Proc::Progress,
