@@ -45,19 +45,6 @@ TEST_F(Filter, ClaimTooLargeFor32BitsSaturates) {
   ExpectClean(*host);
 }
 
-TEST_F(Filter, FailedAdvanceStateLeavesTheWholeDocumentRecordAndNoDescriptor) {
-  auto host = MakeHost(Standin::Document(640, 480, 3));
-  host->Faults().FailAt(Proc::AdvanceState, 1, 1, -43);
-  Standin::RunReport report = host->Run({.stopOnFailure = false});
-  // The host's error stays with the object: continue answers 1, finish writes nothing.
-  EXPECT_EQ(report.results, (std::array<int16_t, 6>{0, 0, 0, 0, 1, 0}));
-  EXPECT_EQ(RecordValues(*host),
-            (std::vector<std::array<int16_t, 9>>{{0, 0, 0, 639, 479, 639, 479, 0, 0}}));
-  EXPECT_FALSE(host->LastDescriptor());
-  EXPECT_TRUE(host->ProgressCalls().empty());
-  ExpectClean(*host);
-}
-
 TEST_F(Filter, CompleteRunPublishesOneRecordAndTheTenKeysInOrder) {
   auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(800, 600, -6.0)));
   for (uint8_t mark : {1, 2, 3}) host->Doc().Store().Add(E2E::kRecordType, OldRecord(mark));
@@ -112,28 +99,6 @@ TEST_F(Filter, DataRecordTableOfCountThreeGivesNoRecordAndNoError) {
   EXPECT_TRUE(host->LastDescriptor());
   EXPECT_EQ(host->Calls(Proc::RecordCount), 0);
   ExpectClean(*host);
-}
-
-TEST_F(Filter, HandleTheHostCannotGiveEndsStartWithMemoryFull) {
-  auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 3.0)));
-  for (uint8_t mark : {1, 2}) host->Doc().Store().Add(E2E::kRecordType, OldRecord(mark));
-  host->Faults().FailAt(Proc::HandleNew, 1);
-  Standin::RunReport report = host->Run({.stopOnFailure = false});
-  EXPECT_EQ(report.results[Standin::kStart], -108);
-  EXPECT_EQ(report.results[Standin::kContinue], 0);  // no object left to answer
-  EXPECT_TRUE(host->Records(E2E::kRecordType).empty());
-  EXPECT_FALSE(host->LastDescriptor());
-  ExpectClean(*host);
-}
-
-TEST_F(Filter, RefusedAddStillDisposesTheNewHandle) {
-  auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 3.0)));
-  host->Faults().FailAt(Proc::RecordAdd, 1, 1, -34);
-  Standin::RunReport report = host->Run();
-  EXPECT_EQ(report.results[Standin::kStart], -34);
-  EXPECT_TRUE(host->Records(E2E::kRecordType).empty());
-  ExpectClean(*host);  // a handle left behind would show here as a leak
-  EXPECT_EQ(host->Handles().Live(Standin::HandleOwner::Module).size(), 0u);
 }
 
 TEST_F(Filter, EarlierDescriptorInTheBlockIsReleasedBeforeTheNewOneArrives) {

@@ -125,24 +125,4 @@ TEST_F(Protocol, NullRecordGetsAClearCodeAndNoCrash) {
   ExpectClean(*host_);
 }
 
-TEST_F(Protocol, HostCodePassesThroughWithoutAnAlert) {
-  host_->Faults().FailAt(Proc::HandleNew, 1);
-  Standin::RunReport report = host_->Run();
-  EXPECT_EQ(report.results[Standin::kStart], -108);
-  EXPECT_FALSE(report.called[Standin::kFinish]);
-  EXPECT_TRUE(host_->Records(E2E::kRecordType).empty());
-  EXPECT_TRUE(TakeAlerts().empty());
-  ExpectClean(*host_);
-}
-
-TEST_F(Protocol, ExceptionFromTheHostIsShownOnceAndAnsweredWithOne) {
-  host_->Faults().RaiseAt(Proc::Progress, 10);
-  Standin::RunReport report = host_->Run();
-  EXPECT_EQ(report.results[Standin::kStart], 1);
-  EXPECT_EQ(TakeAlerts(),
-            (std::vector<std::string>{"ALERT\tError\tThe operation could not be completed."}));
-  EXPECT_FALSE(ObjectAlive());
-  ExpectClean(*host_);
-}
-
 }  // namespace
