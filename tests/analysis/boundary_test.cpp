@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "filter/analysis/allocation.h"
@@ -199,6 +200,54 @@ TEST(AnalysisBoundaries, SidesUpTo32767AreTakenLongerOnesRefusedBeforeAnyRead) {
     frame.View().outRect = frame.View().inRect;
     EXPECT_EQ(CheckFrame(frame.View()) == FrameProblem::kOversizedRectangle, row.oversized)
         << row.left << " " << row.top << " " << row.right << " " << row.bottom;
+  }
+}
+
+// The driver's outcomes by position class: the confidence published and
+// whether the record names corners.
+TEST(AnalysisBoundaries, ConfidenceOfEachOutcome) {
+  struct Row {
+    const char* what;
+    std::function<void(TestFrame&)> draw;  // on a 200 x 150 RGB frame
+    bool recordEmpty;
+    int16_t confidence;
+  };
+  const std::vector<Row> rows = {
+      {"flat: the whole image at 0", [](TestFrame& f) { f.Fill(228); }, false, 0},
+      // Dark everywhere but a light inner rectangle: the dark run reaches every
+      // border, and the inner rectangle's outline is found.
+      {"full with an outline: 255",
+       [](TestFrame& f) {
+         f.Fill(40);
+         f.FillRect(60, 40, 140, 110, 210);
+       },
+       false, 255},
+      // Darker toward every border (a gentle ramp, far below the edge limit) and a
+      // dark band whose edges lie outside the search rectangle: nothing is found.
+      {"full without an outline: the whole image kept at 127",
+       [](TestFrame& f) {
+         for (int y = 0; y < 150; ++y) {
+           for (int x = 0; x < 200; ++x) {
+             const double u = std::abs(x - 99.5) / 99.5 + std::abs(y - 74.5) / 74.5;
+             f.SetGray(x, y, static_cast<uint8_t>(210.0 - 60.0 * u));
+           }
+         }
+         f.FillRect(0, 0, 200, 8, 30);  // edges on rows 7 and 8, above row 9
+         f.FillRect(0, 143, 200, 150, 30);
+         f.FillRect(0, 0, 8, 150, 30);
+         f.FillRect(193, 0, 200, 150, 30);
+       },
+       true, 127},
+  };
+  for (const Row& row : rows) {
+    TestFrame frame(200, 150, 3);
+    row.draw(frame);
+    CountingHost host;
+    AnalysisResult result;
+    RunAnalysis(frame.View(), host, result);
+    ASSERT_EQ(host.records.size(), 1U) << row.what;
+    EXPECT_EQ(host.records[0].empty, row.recordEmpty) << row.what;
+    EXPECT_EQ(result.confidence, row.confidence) << row.what;
   }
 }
 
