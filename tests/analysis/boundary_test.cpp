@@ -11,6 +11,7 @@
 
 #include "filter/analysis/allocation.h"
 #include "filter/analysis/angle.h"
+#include "filter/analysis/box_fit.h"
 #include "filter/analysis/classification.h"
 #include "filter/analysis/corner_snap.h"
 #include "filter/analysis/double_list.h"
@@ -200,6 +201,30 @@ TEST(AnalysisBoundaries, SidesUpTo32767AreTakenLongerOnesRefusedBeforeAnyRead) {
     frame.View().outRect = frame.View().inRect;
     EXPECT_EQ(CheckFrame(frame.View()) == FrameProblem::kOversizedRectangle, row.oversized)
         << row.left << " " << row.top << " " << row.right << " " << row.bottom;
+  }
+}
+
+TEST(AnalysisBoundaries, OccupancyEdgesAreCrossingsWithinOneOfHalfThePeak) {
+  struct Row {
+    std::vector<double> occupancy;
+    double origin;
+    double nearEdge, farEdge;
+  };
+  const std::vector<Row> rows = {
+      // Half the peak is 3: the first and last cells within 1.0 of it are 3 and 8.
+      {{0, 0, 1, 3, 5, 6, 6, 5, 3, 1, 0}, -4.0, 3 - 4.0, 8 - 4.0},
+      // Nothing within 1.0 of 5: cell 0 and the last cell.
+      {{0, 0, 10, 10, 10, 0, 0}, 2.5, 2.5, 6 + 2.5},
+      // The only crossing is cell 0: the last crossing, below cell 1, falls back too.
+      {{5, 10, 10, 10, 0}, 0.0, 0.0, 4.0},
+  };
+  for (const Row& row : rows) {
+    double nearEdge = -99;
+    double farEdge = -99;
+    OccupancyEdges(row.occupancy.data(), static_cast<int32_t>(row.occupancy.size()), row.origin,
+                   nearEdge, farEdge);
+    EXPECT_EQ(nearEdge, row.nearEdge) << row.occupancy.size() << " cells";
+    EXPECT_EQ(farEdge, row.farEdge) << row.occupancy.size() << " cells";
   }
 }
 
