@@ -187,6 +187,10 @@ def main():
         if os.path.isdir(scratch):
             os.rmdir(scratch)
         subprocess.check_call(["git", "worktree", "add", "--detach", "--quiet", scratch, args.ref], cwd=root)
+    else:
+        # A kept copy moves to the commit asked for; its build dir is reused.
+        commit = subprocess.check_output(["git", "rev-parse", args.ref], cwd=root, text=True).strip()
+        subprocess.check_call(["git", "checkout", "--quiet", "--detach", commit], cwd=scratch)
     env = dict(os.environ)
     # Paths inside the scratch copy hash like those of any worktree: the shared cache hits.
     env["CCACHE_BASEDIR"] = scratch
@@ -203,7 +207,8 @@ def main():
                 args.jobs + " --timeout 300 --stop-on-failure || exit 1; done"]
     rows = []
     try:
-        print(f"scratch copy {scratch} at {args.ref}", flush=True)
+        head = subprocess.check_output(["git", "log", "--oneline", "-1"], cwd=scratch, text=True).strip()
+        print(f"scratch copy {scratch} at {head}", flush=True)
         rc, out = run(["cmake", "--preset", "release"], scratch, env=env)
         if rc != 0:
             print(out)
