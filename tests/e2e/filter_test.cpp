@@ -204,4 +204,19 @@ TEST_F(Filter, CornersComeBackInDocumentCoordinates) {
   ExpectClean(*offset);
 }
 
+TEST_F(Filter, StartAsksForEveryPlaneAtOneToOne) {
+  auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 3.0)));
+  std::vector<int32_t> asked;
+  host->deliveryHook = [&asked](Standin::Delivery&, Standin::ByteBlock& record) {
+    namespace F = Standin::Abi::Filter;
+    asked = {record.Get<int16_t>(F::kInLoPlane), record.Get<int16_t>(F::kInHiPlane),
+             record.Get<int16_t>(F::kOutHiPlane), record.Get<int32_t>(F::kInputRate),
+             record.Get<int32_t>(F::kMaskRate)};
+  };
+  host->Run();
+  // Planes 0 to 2 of an RGB document, in and out, at the rate 1.0 in 16.16.
+  EXPECT_EQ(asked, (std::vector<int32_t>{0, 2, 2, 0x10000, 0x10000}));
+  ExpectClean(*host);
+}
+
 }  // namespace
