@@ -160,6 +160,23 @@ def failed_tests(output):
     return seen
 
 
+def locate(scratch, path, snippet):
+    """The file holding the snippet: `path`, or, when folders have moved, the one
+    file of the same name elsewhere in the tree that holds it."""
+    full = os.path.join(scratch, path)
+    if os.path.exists(full):
+        return full
+    name = os.path.basename(path)
+    found = []
+    for top, dirs, files in os.walk(scratch):
+        dirs[:] = [d for d in dirs if d not in (".git", "build")]
+        if name in files:
+            candidate = os.path.join(top, name)
+            if snippet in open(candidate).read():
+                found.append(candidate)
+    return found[0] if len(found) == 1 else full
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--ref", default="HEAD")
@@ -223,7 +240,7 @@ def main():
             print("the unplanted tree fails its tests; nothing to measure")
             return 2
         for fid, path, snippet, replacement, what in faults:
-            full = os.path.join(scratch, path)
+            full = locate(scratch, path, snippet)
             start = time.time()
             text = open(full).read() if os.path.exists(full) else ""
             if text.count(snippet) != 1:
