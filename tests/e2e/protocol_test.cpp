@@ -108,7 +108,8 @@ TEST_F(Protocol, PrepareAnswersZeroWhateverTheBudget) {
     host_->Doc().maxSpace = budget;
     Standin::RunReport report = host_->Run({.start = false, .continues = 0, .finish = false});
     EXPECT_EQ(report.results[Standin::kPrepare], 0) << budget;
-    EXPECT_EQ(report.maxSpaceAfterPrepare, 2 * 3 * 300 * 240 + 5 * 300 + 5 * 240) << budget;
+    EXPECT_EQ(report.maxSpaceAfterPrepare, 434700)
+        << budget;  // 432000 + 1500 + 1200 (RGB, 300 x 240)
     EXPECT_EQ(report.bufferSpaceAfterPrepare, 0) << budget;
     host_->Call(Standin::kFinish);
   }
