@@ -30,8 +30,11 @@ constexpr const char* kModuleVariable = "FRINGE_MODULE";
 Standin::Module& LoadedModule() {
   static std::unique_ptr<Standin::Module> module = [] {
     const char* path = std::getenv(kModuleVariable);
-    return Standin::Module::Load(path != nullptr && *path != '\0' ? path : FRINGE_MODULE_PATH,
-                                 true);
+    std::string built = FRINGE_MODULE_PATH;
+#ifdef _WIN32
+    if (!built.empty() && built[0] == '/') built = "Z:" + built;  // a Unix path seen through Wine
+#endif
+    return Standin::Module::Load(path != nullptr && *path != '\0' ? path : built, true);
   }();
   return *module;
 }
@@ -175,7 +178,11 @@ void ShapeHost(FuzzInput::Bytes& in, Standin::Host& host, Fuzz::RunFaults& fault
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Alerts would otherwise go to standard error on every failing input.
+#ifdef _WIN32
+  _putenv_s("FRINGE_ALERT_LOG", "NUL");
+#else
   setenv("FRINGE_ALERT_LOG", "/dev/null", 1);
+#endif
   LoadedModule();
   return 0;
 }

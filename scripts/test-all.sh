@@ -31,4 +31,6 @@ run_preset windows
 WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/fringe-wine-prefix}" wineserver -k >/dev/null 2>&1 || true
 echo "== format"
 bash scripts/check-format.sh
+echo "== tests against product code"
+bash scripts/test-ratio.sh
 echo "all presets passed"

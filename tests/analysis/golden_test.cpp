@@ -14,10 +14,13 @@
 #include "module/analysis/edge_map.h"
 #include "module/analysis/edge_points.h"
 #include "module/analysis/profiles.h"
-#include "tests/analysis/golden_pages.h"
-#include "tests/analysis/test_frame.h"
+#include "tests/support/bits.h"
+#include "tests/support/pages.h"
+#include "tests/support/test_frame.h"
 
 namespace {
+
+using TestSupport::Bits;
 
 using namespace Project;
 using AnalysisTest::CountingHost;
@@ -89,8 +92,8 @@ TEST(GoldenTest, StagesAndRecordOfFixedPages) {
     ASSERT_TRUE(AllocList(columns, page.width));
     ASSERT_TRUE(AllocList(rows, page.height));
     ComputeProfiles(traced.View(), quiet, columns, rows, progress);
-    EXPECT_EQ(std::bit_cast<uint64_t>(ProfileCentroid(columns)), g.centreX) << name;
-    EXPECT_EQ(std::bit_cast<uint64_t>(ProfileCentroid(rows)), g.centreY) << name;
+    EXPECT_EQ(Bits(ProfileCentroid(columns)), g.centreX) << name;
+    EXPECT_EQ(Bits(ProfileCentroid(rows)), g.centreY) << name;
     EXPECT_EQ(ClassifyPosition(columns, rows, 10.0), g.position) << name;
     BuildEdgeMap(traced.View(), quiet, 60, progress);
     DoubleList xs;
@@ -109,7 +112,7 @@ TEST(GoldenTest, StagesAndRecordOfFixedPages) {
     ASSERT_EQ(host.records.size(), 1U) << name;
     ASSERT_FALSE(host.records[0].empty) << name;
     EXPECT_EQ(host.records[0].confidence, 255) << name;
-    EXPECT_EQ(std::bit_cast<uint64_t>(result.angle), g.angle) << name << ": angle " << result.angle;
+    EXPECT_EQ(Bits(result.angle), g.angle) << name << ": angle " << result.angle;
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(host.records[0].corners.corner[k].v, g.corners[k][0]) << name << " corner " << k;
       EXPECT_EQ(host.records[0].corners.corner[k].h, g.corners[k][1]) << name << " corner " << k;

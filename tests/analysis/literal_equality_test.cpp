@@ -26,11 +26,14 @@
 #include "module/analysis/profiles.h"
 #include "module/analysis/reference/literal_stages.h"
 #include "module/platform/cpu/cpu_features.h"
-#include "tests/analysis/golden_pages.h"
 #include "tests/analysis/random_frames.h"
-#include "tests/analysis/recording_host.h"
+#include "tests/support/bits.h"
+#include "tests/support/pages.h"
+#include "tests/support/recording_host.h"
 
 namespace {
+
+using TestSupport::Bits;
 
 using namespace Project;
 using AnalysisTest::BuildFrame;
@@ -89,7 +92,7 @@ std::string ListDifference(const DoubleList& a, const DoubleList& b, int32_t ent
   if ((a.data == nullptr) != (b.data == nullptr)) return "storage present in one list only";
   if (a.data == nullptr) return "";
   for (int32_t i = 0; i < entries; ++i) {
-    if (std::bit_cast<uint64_t>(a.data[i]) != std::bit_cast<uint64_t>(b.data[i])) {
+    if (Bits(a.data[i]) != Bits(b.data[i])) {
       return "entry " + std::to_string(i) + ": " + std::to_string(a.data[i]) + " against " +
              std::to_string(b.data[i]);
     }
@@ -314,8 +317,7 @@ TEST_P(LiteralEqualityTest, AngleOnRandomPointLists) {
     if (refuse) LimitAnalysisAllocations(0);
     const bool expected = Reference::EstimateAngle(xs, ys, bins, angles[1]);
     EXPECT_EQ(done, expected);
-    EXPECT_EQ(std::bit_cast<uint64_t>(angles[0]), std::bit_cast<uint64_t>(angles[1]))
-        << angles[0] << " against " << angles[1];
+    EXPECT_EQ(Bits(angles[0]), Bits(angles[1])) << angles[0] << " against " << angles[1];
     if (::testing::Test::HasFailure()) return;
   }
 }
@@ -347,10 +349,8 @@ TEST_P(LiteralEqualityTest, BoxFitOnRandomPointLists) {
     const bool expected = Reference::FitBox(xs, ys, boxes[1], params);
     EXPECT_EQ(fitted, expected);
     for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(std::bit_cast<uint64_t>(boxes[0][k].x), std::bit_cast<uint64_t>(boxes[1][k].x))
-          << "corner " << k;
-      EXPECT_EQ(std::bit_cast<uint64_t>(boxes[0][k].y), std::bit_cast<uint64_t>(boxes[1][k].y))
-          << "corner " << k;
+      EXPECT_EQ(Bits(boxes[0][k].x), Bits(boxes[1][k].x)) << "corner " << k;
+      EXPECT_EQ(Bits(boxes[0][k].y), Bits(boxes[1][k].y)) << "corner " << k;
     }
     if (::testing::Test::HasFailure()) return;
   }
@@ -371,7 +371,7 @@ void ExpectSameRun(TestFrame& mine, TestFrame& literal, int32_t cancel, int32_t 
   UnlimitAnalysisAllocations();
 
   EXPECT_EQ(FirstDifference(hosts[0].Calls(), hosts[1].Calls()), "");
-  EXPECT_EQ(std::bit_cast<uint64_t>(results[0].angle), std::bit_cast<uint64_t>(results[1].angle));
+  EXPECT_EQ(Bits(results[0].angle), Bits(results[1].angle));
   EXPECT_EQ(results[0].confidence, results[1].confidence);
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(results[0].corners.corner[k].v, results[1].corners.corner[k].v) << "corner " << k;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/analysis/test_frame.h"
+#include "tests/support/test_frame.h"
 
 namespace AnalysisTest {
 

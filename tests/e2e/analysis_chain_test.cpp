@@ -6,6 +6,7 @@
 #include "module/analysis/driver.h"
 #include "standin/fourcc.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/support/bits.h"
 
 namespace {
 
@@ -59,11 +60,7 @@ void RunChain(const Synth::Page& page, const Synth::PageRecipe& recipe,
   record = host.record;
 }
 
-uint64_t Bits(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using TestSupport::Bits;
 
 using AnalysisChain = E2E::ModuleTest;
 

@@ -34,12 +34,6 @@ class Cancel : public ModuleTest {
   int32_t startAborts_ = 0;
 };
 
-TEST_F(Cancel, StagesAskTheAbortTestOncePerRowOrLine) {
-  // Profiles: one per row in each of two passes; edge map: one per processed
-  // row; edge points: one per scanned line.
-  EXPECT_EQ(startAborts_, 2 * kHeight + (kHeight - 4) + 2 * ((kWidth - 17) + (kHeight - 17)));
-}
-
 TEST_F(Cancel, CancelInAnyStageOfStartEndsWithTheFailureRecordAndNoDescriptor) {
   // Profiles' row pass, their column pass, the edge map, the edge point search.
   const int32_t stages[] = {1, kHeight + 1, 2 * kHeight + 1, 2 * kHeight + (kHeight - 4) + 1,

@@ -44,23 +44,6 @@ Standin::Document PageDocument(const Synth::PageRecipe& recipe) {
   return document;
 }
 
-Synth::PageRecipe PhotoPage(int width, int height, double angle, uint32_t seed) {
-  Synth::PageRecipe recipe;
-  recipe.width = width;
-  recipe.height = height;
-  recipe.photo = Synth::PhotoRecipe{width * 0.5, height * 0.5, width * 0.55, height * 0.5, angle};
-  recipe.seed = seed;
-  return recipe;
-}
-
-Synth::PageRecipe BlankPage(int width, int height, uint32_t seed) {
-  Synth::PageRecipe recipe;
-  recipe.width = width;
-  recipe.height = height;
-  recipe.seed = seed;
-  return recipe;
-}
-
 std::vector<std::array<int16_t, 9>> RecordValues(const Standin::Host& host) {
   std::vector<std::array<int16_t, 9>> values;
   for (const auto& bytes : host.Records(kRecordType)) {

@@ -12,6 +12,7 @@
 
 #include "standin/host.h"
 #include "synth/page_generator.h"
+#include "tests/support/pages.h"
 
 namespace E2E {
 
@@ -22,10 +23,9 @@ std::string ModulePath();
 
 // A document holding the generated page's pixels.
 Standin::Document PageDocument(const Synth::PageRecipe& recipe);
-// An RGB page with a photo well inside it, turned by `angle`.
-Synth::PageRecipe PhotoPage(int width, int height, double angle, uint32_t seed = 1);
-// The same without a photo.
-Synth::PageRecipe BlankPage(int width, int height, uint32_t seed = 1);
+// Page recipes come from the shared support.
+using AnalysisTest::BlankPage;
+using AnalysisTest::PhotoPage;
 
 // The record values (9) of each 'fRNG' record the document holds.
 std::vector<std::array<int16_t, 9>> RecordValues(const Standin::Host& host);

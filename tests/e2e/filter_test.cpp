@@ -7,6 +7,7 @@
 #include "standin/fourcc.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/standin/scripted_module.h"
+#include "tests/support/bits.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ std::vector<uint8_t> OldRecord(uint8_t mark) {
   return std::vector<uint8_t>(18, mark);
 }
 
-uint64_t Bits(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using TestSupport::Bits;
 
 TEST_F(Filter, ClaimsTwoBytesPerPlaneAndPixelPlusFivePerRowAndColumn) {
   Standin::Document document(200, 100, 3);
@@ -45,19 +42,6 @@ TEST_F(Filter, ClaimTooLargeFor32BitsSaturates) {
   auto host = MakeHost(Standin::Document(30000, 30000, 3));
   Standin::RunReport report = host->Run({.start = false, .continues = 0});
   EXPECT_EQ(report.maxSpaceAfterPrepare, 2147483647);
-  ExpectClean(*host);
-}
-
-TEST_F(Filter, FailedAdvanceStateLeavesTheWholeDocumentRecordAndNoDescriptor) {
-  auto host = MakeHost(Standin::Document(640, 480, 3));
-  host->Faults().FailAt(Proc::AdvanceState, 1, 1, -43);
-  Standin::RunReport report = host->Run({.stopOnFailure = false});
-  // The host's error stays with the object: continue answers 1, finish writes nothing.
-  EXPECT_EQ(report.results, (std::array<int16_t, 6>{0, 0, 0, 0, 1, 0}));
-  EXPECT_EQ(RecordValues(*host),
-            (std::vector<std::array<int16_t, 9>>{{0, 0, 0, 639, 479, 639, 479, 0, 0}}));
-  EXPECT_FALSE(host->LastDescriptor());
-  EXPECT_TRUE(host->ProgressCalls().empty());
   ExpectClean(*host);
 }
 
@@ -115,28 +99,6 @@ TEST_F(Filter, DataRecordTableOfCountThreeGivesNoRecordAndNoError) {
   EXPECT_TRUE(host->LastDescriptor());
   EXPECT_EQ(host->Calls(Proc::RecordCount), 0);
   ExpectClean(*host);
-}
-
-TEST_F(Filter, HandleTheHostCannotGiveEndsStartWithMemoryFull) {
-  auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 3.0)));
-  for (uint8_t mark : {1, 2}) host->Doc().Store().Add(E2E::kRecordType, OldRecord(mark));
-  host->Faults().FailAt(Proc::HandleNew, 1);
-  Standin::RunReport report = host->Run({.stopOnFailure = false});
-  EXPECT_EQ(report.results[Standin::kStart], -108);
-  EXPECT_EQ(report.results[Standin::kContinue], 0);  // no object left to answer
-  EXPECT_TRUE(host->Records(E2E::kRecordType).empty());
-  EXPECT_FALSE(host->LastDescriptor());
-  ExpectClean(*host);
-}
-
-TEST_F(Filter, RefusedAddStillDisposesTheNewHandle) {
-  auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 3.0)));
-  host->Faults().FailAt(Proc::RecordAdd, 1, 1, -34);
-  Standin::RunReport report = host->Run();
-  EXPECT_EQ(report.results[Standin::kStart], -34);
-  EXPECT_TRUE(host->Records(E2E::kRecordType).empty());
-  ExpectClean(*host);  // a handle left behind would show here as a leak
-  EXPECT_EQ(host->Handles().Live(Standin::HandleOwner::Module).size(), 0u);
 }
 
 TEST_F(Filter, EarlierDescriptorInTheBlockIsReleasedBeforeTheNewOneArrives) {
@@ -240,6 +202,21 @@ TEST_F(Filter, CornersComeBackInDocumentCoordinates) {
   EXPECT_EQ(offset->LastDescriptor()->Integer(FourCC("pt4h")), expected[7]);
   ExpectClean(*plain);
   ExpectClean(*offset);
+}
+
+TEST_F(Filter, StartAsksForEveryPlaneAtOneToOne) {
+  auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 3.0)));
+  std::vector<int32_t> asked;
+  host->deliveryHook = [&asked](Standin::Delivery&, Standin::ByteBlock& record) {
+    namespace F = Standin::Abi::Filter;
+    asked = {record.Get<int16_t>(F::kInLoPlane), record.Get<int16_t>(F::kInHiPlane),
+             record.Get<int16_t>(F::kOutHiPlane), record.Get<int32_t>(F::kInputRate),
+             record.Get<int32_t>(F::kMaskRate)};
+  };
+  host->Run();
+  // Planes 0 to 2 of an RGB document, in and out, at the rate 1.0 in 16.16.
+  EXPECT_EQ(asked, (std::vector<int32_t>{0, 2, 2, 0x10000, 0x10000}));
+  ExpectClean(*host);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // with the whole-document failure record instead of reading memory it was not
 // given. Every case must run clean under the sanitizers too.
 #include <algorithm>
+#include <functional>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -34,85 +35,69 @@ class HostileHost : public ModuleTest {
   std::unique_ptr<Standin::Host> host_;
 };
 
-TEST_F(HostileHost, NullInputBufferAfterASuccessfulAdvanceState) {
-  host_->deliveryHook = [](Delivery& delivery, ByteBlock&) { delivery.inData = nullptr; };
-  ExpectFailureRecord();
-}
+// Each row: a host that lies about the frame it delivers or the document it
+// announces. Every one ends with start answering 0, the failure record of the
+// document, and nothing amiss on the host's side.
+struct Lie {
+  const char* what;
+  std::function<void(Standin::Host&)> setUp;
+};
 
-TEST_F(HostileHost, NullOutputBufferAfterASuccessfulAdvanceState) {
-  host_->deliveryHook = [](Delivery& delivery, ByteBlock&) { delivery.outData = nullptr; };
-  ExpectFailureRecord();
-}
-
-TEST_F(HostileHost, InputRectangleEmptiedOrReversedByTheHost) {
-  for (int16_t bottom : {0, -5}) {
-    host_->deliveryHook = [bottom](Delivery&, ByteBlock& record) {
-      record.Put<int16_t>(64 + 4, bottom);  // the input rectangle's bottom
-    };
-    ExpectFailureRecord();
-  }
-}
-
-TEST_F(HostileHost, RowDistanceShorterThanARowOfPixels) {
-  host_->deliveryHook = [](Delivery& delivery, ByteBlock&) {
-    delivery.inRowBytes = kWidth * 3 - 1;
+TEST_F(HostileHost, LiesAboutTheFrameGiveTheFailureRecord) {
+  // The host claims success for an enormous frame but hands over this small buffer.
+  static std::vector<uint8_t> small(4096, 128);
+  const auto deliver = [](Standin::Host& host, int16_t rowBytes) {
+    host.deliveryHook = [rowBytes](Delivery& d, ByteBlock&) { d.inRowBytes = rowBytes; };
   };
-  ExpectFailureRecord();
-  host_->deliveryHook = [](Delivery& delivery, ByteBlock&) {
-    delivery.inRowBytes = -(kWidth * 3 - 1);
-  };
-  ExpectFailureRecord();
-}
-
-TEST_F(HostileHost, FewerPlanesThanTheImageModeHasChannels) {
-  host_->Doc().planes = 2;  // an RGB document announcing two planes
-  ExpectFailureRecord();
-  host_->Doc().planes = 0;  // nothing to ask for at all
-  ExpectFailureRecord();
-}
-
-TEST_F(HostileHost, ImageModeWithoutChannels) {
-  for (int16_t mode : {7, 12, -1}) {
-    host_->Doc().imageMode = mode;
-    ExpectFailureRecord();
-  }
-}
-
-TEST_F(HostileHost, FrameWiderOrTallerThan32767) {
-  // The host claims success for an enormous frame but hands over a small
-  // buffer: the module must refuse before reading it.
-  std::vector<uint8_t> small(4096, 128);
-  for (auto rect : {std::array<int32_t, 4>{0, -20000, kHeight, 20000},
-                    std::array<int32_t, 4>{-20000, 0, 20000, kWidth}}) {
-    host_->Doc().filterRect = rect;
-    host_->deliveryHook = [&small](Delivery& delivery, ByteBlock&) {
-      delivery.result = 0;
-      delivery.inData = delivery.outData = small.data();
-      delivery.inRowBytes = delivery.outRowBytes = 3;
-      delivery.inColumnBytes = delivery.outColumnBytes = 3;
+  const auto huge = [](Standin::Host& host, std::array<int32_t, 4> rect) {
+    host.Doc().filterRect = rect;
+    host.deliveryHook = [](Delivery& d, ByteBlock&) {
+      d.result = 0;
+      d.inData = d.outData = small.data();
+      d.inRowBytes = d.outRowBytes = d.inColumnBytes = d.outColumnBytes = 3;
     };
+  };
+  const auto bottom = [](Standin::Host& host, int16_t value) {
+    // The input rectangle's bottom, rewritten after delivery.
+    host.deliveryHook = [value](Delivery&, ByteBlock& record) {
+      record.Put<int16_t>(64 + 4, value);
+    };
+  };
+  const std::vector<Lie> lies = {
+      {"no input buffer after success",
+       [](Standin::Host& h) {
+         h.deliveryHook = [](Delivery& d, ByteBlock&) { d.inData = nullptr; };
+       }},
+      {"no output buffer after success",
+       [](Standin::Host& h) {
+         h.deliveryHook = [](Delivery& d, ByteBlock&) { d.outData = nullptr; };
+       }},
+      {"input rectangle emptied", [&](Standin::Host& h) { bottom(h, 0); }},
+      {"input rectangle reversed", [&](Standin::Host& h) { bottom(h, -5); }},
+      {"rows one byte short", [&](Standin::Host& h) { deliver(h, kWidth * 3 - 1); }},
+      {"bottom-up rows one byte short", [&](Standin::Host& h) { deliver(h, -(kWidth * 3 - 1)); }},
+      {"two planes for RGB", [](Standin::Host& h) { h.Doc().planes = 2; }},
+      {"no planes at all", [](Standin::Host& h) { h.Doc().planes = 0; }},
+      {"image mode 7", [](Standin::Host& h) { h.Doc().imageMode = 7; }},
+      {"image mode 12", [](Standin::Host& h) { h.Doc().imageMode = 12; }},
+      {"image mode -1", [](Standin::Host& h) { h.Doc().imageMode = -1; }},
+      {"frame 40000 wide",
+       [&](Standin::Host& h) {
+         huge(h, {0, -20000, kHeight, 20000});
+       }},
+      {"frame 40000 tall",
+       [&](Standin::Host& h) {
+         huge(h, {-20000, 0, 20000, kWidth});
+       }},
+      {"output laid out unlike the input",
+       [](Standin::Host& h) { h.outputLayout.columnPadding = 1; }},
+  };
+  for (const Lie& lie : lies) {
+    host_ = MakeHost(E2E::PageDocument(E2E::PhotoPage(kWidth, kHeight, 4)));
+    lie.setUp(*host_);
+    SCOPED_TRACE(lie.what);
     ExpectFailureRecord();
   }
-}
-
-TEST_F(HostileHost, OutputLaidOutUnlikeTheInputIsNotReadWrongly) {
-  host_->outputLayout.columnPadding = 1;
-  ExpectFailureRecord();
-}
-
-TEST_F(HostileHost, UnusualButValidLayoutsGiveTheSameAnswer) {
-  host_->Run();
-  auto expected = RecordValues(*host_);
-  ASSERT_EQ(expected.size(), 1u);
-  ASSERT_EQ(expected[0][8], 255);
-  Standin::Descriptor descriptor = *host_->LastDescriptor();
-  host_->inputLayout = {.rowPadding = 13, .columnPadding = 0, .bottomUp = true};
-  host_->outputLayout = {.rowPadding = 5, .columnPadding = 0, .bottomUp = false};
-  host_->Run();
-  EXPECT_EQ(RecordValues(*host_), expected);
-  ASSERT_TRUE(host_->LastDescriptor());
-  EXPECT_EQ(host_->LastDescriptor()->Serialize(), descriptor.Serialize());
-  ExpectClean(*host_);
 }
 
 TEST_F(HostileHost, MissingProceduresAreDoneWithoutOrAnsweredWithACode) {

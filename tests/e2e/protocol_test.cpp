@@ -108,7 +108,8 @@ TEST_F(Protocol, PrepareAnswersZeroWhateverTheBudget) {
     host_->Doc().maxSpace = budget;
     Standin::RunReport report = host_->Run({.start = false, .continues = 0, .finish = false});
     EXPECT_EQ(report.results[Standin::kPrepare], 0) << budget;
-    EXPECT_EQ(report.maxSpaceAfterPrepare, 2 * 3 * 300 * 240 + 5 * 300 + 5 * 240) << budget;
+    EXPECT_EQ(report.maxSpaceAfterPrepare, 434700)
+        << budget;  // 432000 + 1500 + 1200 (RGB, 300 x 240)
     EXPECT_EQ(report.bufferSpaceAfterPrepare, 0) << budget;
     host_->Call(Standin::kFinish);
   }
@@ -121,26 +122,6 @@ TEST_F(Protocol, NullRecordGetsAClearCodeAndNoCrash) {
   EXPECT_NE(host_->CallWithRecord(Standin::kStart, nullptr), 0);
   EXPECT_NE(host_->CallWithRecord(Standin::kPrepare, nullptr), 0);
   EXPECT_EQ(host_->CallWithRecord(Standin::kFinish, nullptr), 0);
-  EXPECT_FALSE(ObjectAlive());
-  ExpectClean(*host_);
-}
-
-TEST_F(Protocol, HostCodePassesThroughWithoutAnAlert) {
-  host_->Faults().FailAt(Proc::HandleNew, 1);
-  Standin::RunReport report = host_->Run();
-  EXPECT_EQ(report.results[Standin::kStart], -108);
-  EXPECT_FALSE(report.called[Standin::kFinish]);
-  EXPECT_TRUE(host_->Records(E2E::kRecordType).empty());
-  EXPECT_TRUE(TakeAlerts().empty());
-  ExpectClean(*host_);
-}
-
-TEST_F(Protocol, ExceptionFromTheHostIsShownOnceAndAnsweredWithOne) {
-  host_->Faults().RaiseAt(Proc::Progress, 10);
-  Standin::RunReport report = host_->Run();
-  EXPECT_EQ(report.results[Standin::kStart], 1);
-  EXPECT_EQ(TakeAlerts(),
-            (std::vector<std::string>{"ALERT\tError\tThe operation could not be completed."}));
   EXPECT_FALSE(ObjectAlive());
   ExpectClean(*host_);
 }

@@ -1,20 +1,29 @@
 // Creation of the filter object when memory runs out: the program's allocator
-// is replaced here so that a chosen allocation fails.
+// is replaced here so that a chosen allocation fails. The module is linked in
+// and driven by the stand-in host, which sees whatever it leaves behind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
 #include "module/core/service.h"
-#include "module/host/dispatcher.h"
 #include "module/host/entry_point.h"
 #include "module/host/rastrix_filter.h"
-#include "tests/module/support/fake_host.h"
-#include "tests/module/support/test_environment.h"
+#include "standin/host.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 // Counts down allocations while armed; the one that reaches zero fails.
 int g_allocationsUntilFailure = 0;
+bool g_failNextCall = false;
+
+// The module's entry, arming the failure for the module's own allocations only.
+void Entry(int16_t selector, void* record, intptr_t* data, int16_t* result) {
+  if (g_failNextCall) g_allocationsUntilFailure = 1;
+  g_failNextCall = false;
+  ENTRYPOINT1(selector, record, data, result);
+  g_allocationsUntilFailure = 0;
+}
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -32,36 +41,22 @@ void operator delete(void* block, std::size_t /*size*/) noexcept {
 
 namespace {
 
-TEST(AllocationFailureTest, CreationWithoutMemoryAnswersOneAndLeavesNoObject) {
+TEST(AllocationFailureTest, AnObjectThatCannotBeMadeAnswersOneAndLeavesNothing) {
   FringeTest::AlertCapture alerts;
-  FringeTest::FakeHost host;
-  host.SetDocument(30, 30, 1, 1);
-  int16_t result = 77;
-  // The first allocation of the prepare selector is the filter object itself.
-  g_allocationsUntilFailure = 1;
-  ENTRYPOINT1(Vireo::kSelectorPrepare, &host.record, &host.dataSlot, &result);
-  g_allocationsUntilFailure = 0;
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(Vireo::CRastrixFilter::Current(), nullptr);
-  EXPECT_TRUE(Vireo::NoLiveServices());
-  EXPECT_EQ(host.record.maxSpace, 64 * 1024 * 1024) << "prepare must not have run";
-
-  // Memory back: the next selector creates the object as usual.
-  ENTRYPOINT1(Vireo::kSelectorPrepare, &host.record, &host.dataSlot, &result);
-  EXPECT_EQ(result, 0);
-  EXPECT_NE(Vireo::CRastrixFilter::Current(), nullptr);
-  ENTRYPOINT1(Vireo::kSelectorFinish, &host.record, &host.dataSlot, &result);
-  EXPECT_EQ(Vireo::CRastrixFilter::Current(), nullptr);
-}
-
-TEST(AllocationFailureTest, AnAboutObjectThatCannotBeMadeAnswersOne) {
-  FringeTest::FakeHost host;
-  int16_t result = 77;
-  g_allocationsUntilFailure = 1;
-  ENTRYPOINT1(Vireo::kSelectorAbout, &host.about, &host.dataSlot, &result);
-  g_allocationsUntilFailure = 0;
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(Vireo::CRastrixFilter::Current(), nullptr);
+  auto module = Standin::Module::Wrap(&Entry, "linked-in module");
+  // The first allocation of the prepare and about selectors is the filter object.
+  for (int16_t selector : {Standin::kPrepare, Standin::kAbout}) {
+    Standin::Host host(*module, Standin::Document(30, 30, 1));
+    host.BeginRun();
+    g_failNextCall = true;
+    EXPECT_EQ(host.Call(selector), 1) << selector;
+    EXPECT_EQ(Vireo::CRastrixFilter::Current(), nullptr) << selector;
+    EXPECT_TRUE(Vireo::NoLiveServices()) << selector;
+    // Memory back: the next run makes its object as usual.
+    EXPECT_EQ(host.Run().results[Standin::kFinish], 0) << selector;
+    EXPECT_EQ(Vireo::CRastrixFilter::Current(), nullptr) << selector;
+    EXPECT_TRUE(host.Problems().Empty()) << host.Problems().Text();
+  }
 }
 
 }  // namespace

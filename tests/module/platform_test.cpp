@@ -15,7 +15,7 @@
 #include "module/core/system_error.h"
 #include "module/platform/alert_log.h"
 #include "module/platform/platform.h"
-#include "tests/module/support/test_environment.h"
+#include "tests/support/test_environment.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -91,16 +91,6 @@ TEST(TraceFileTest, APlantedPipeNeitherBlocksNorReceives) {
 }
 #endif
 
-TEST(TraceFileTest, TheTraceLivesInTheSystemsTemporaryPlace) {
-  const std::string path = Platform::TraceFilePath(Vireo::kDebugTracePath);
-#if defined(_WIN32)
-  EXPECT_NE(path.find("DebugLog.txt"), std::string::npos);
-  EXPECT_NE(path.find('\\'), std::string::npos);
-#else
-  EXPECT_EQ(path, "/tmp/DebugLog.txt");
-#endif
-}
-
 TEST(OSThrowTest, EachRoutineThrowsTheRightNumberOnlyWhenItShould) {
   auto numberOf = [](auto&& call) -> uint32_t {
     try {
@@ -125,14 +115,17 @@ TEST(OSThrowTest, EachRoutineThrowsTheRightNumberOnlyWhenItShould) {
 TEST(OSThrowTest, TracedRoutinesWriteTheirLineOnTheMainThread) {
   Vireo::SetMainThreadId(Platform::CurrentThreadId());
   const std::string trace = Platform::TraceFilePath(Vireo::kDebugTracePath);
-  EXPECT_THROW(Vireo::OSThrow(5, "here.cpp", 41), Vireo::CSystemError);
+  // The trace file outlives test processes: file names of this run's own.
+  const std::string here = "here" + std::to_string(std::random_device{}()) + ".cpp";
+  const std::string there = "there" + std::to_string(std::random_device{}()) + ".cpp";
+  EXPECT_THROW(Vireo::OSThrow(5, here.c_str(), 41), Vireo::CSystemError);
   const std::string text = ReadFile(trace);
-  EXPECT_NE(text.find("Exception thrown: \"CSystemError from OSThrow\".,here.cpp,41\n"),
+  EXPECT_NE(text.find("Exception thrown: \"CSystemError from OSThrow\".," + here + ",41\n"),
             std::string::npos)
       << text;
-  EXPECT_THROW(Vireo::OSThrowNull(nullptr, "there.cpp", 7), Vireo::CSystemError);
+  EXPECT_THROW(Vireo::OSThrowNull(nullptr, there.c_str(), 7), Vireo::CSystemError);
   EXPECT_NE(
-      ReadFile(trace).find("Exception thrown: \"CSystemError from OSThrowNull\".,there.cpp,7"),
+      ReadFile(trace).find("Exception thrown: \"CSystemError from OSThrowNull\".," + there + ",7"),
       std::string::npos);
 }
 

@@ -10,7 +10,7 @@
 #include "module/core/resolve_text.h"
 #include "module/core/service.h"
 #include "module/core/system_error.h"
-#include "tests/module/support/test_environment.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 

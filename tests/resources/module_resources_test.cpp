@@ -62,100 +62,11 @@ TEST_F(ModuleResources, HoldsExactlyTheListedResourcesAllInEnglishUs) {
   EXPECT_EQ(found, expected);
 }
 
-TEST_F(ModuleResources, PropertyListParsesToElevenPaddedPropertiesInOrder) {
-  const Bytes& pipl = Find(Name("PIPL"), Id(16000)).data;
-  ASSERT_EQ(pipl.size(), 346U);
-  ByteReader reader(pipl);
-  EXPECT_EQ(reader.U16(), 1);
-  EXPECT_EQ(reader.U32(), 0U);
-  const std::uint32_t count = reader.U32();
-  ASSERT_EQ(count, 11U);
-
-  const std::vector<ExpectedProperty> expected = ExpectedProperties();
-  ASSERT_EQ(expected.size(), count);
-  for (const ExpectedProperty& want : expected) {
-    SCOPED_TRACE("property '" + want.key + "'");
-    EXPECT_EQ(reader.Code(), "9ZKT");
-    EXPECT_EQ(reader.Code(), want.key);
-    EXPECT_EQ(reader.U32(), 0U);
-    const std::uint32_t length = reader.U32();
-    EXPECT_EQ(length % 4, 0U);
-    EXPECT_EQ(length, want.data.size());
-    EXPECT_EQ(reader.Take(length), want.data);
-  }
-  EXPECT_TRUE(reader.AtEnd());
-  EXPECT_EQ(pipl, ExpectedPropertyList());
-}
-
-TEST_F(ModuleResources, PropertyListNamesAHiddenFilterWithItsEntryPoint) {
-  const Bytes& pipl = Find(Name("PIPL"), Id(16000)).data;
-  std::map<std::string, Bytes> byKey;
-  ByteReader reader(pipl, 10);
-  while (!reader.AtEnd()) {
-    reader.Skip(4);
-    const std::string key = reader.Code();
-    reader.Skip(4);
-    byKey[key] = reader.Take(reader.U32());
-  }
-  ByteReader name(byKey.at("name"));
-  EXPECT_EQ(name.PString(), "Fringe");
-  ByteReader category(byKey.at("catg"));
-  EXPECT_EQ(category.PString(), "**Hidden**");
-  ByteReader kind(byKey.at("kind"));
-  EXPECT_EQ(kind.Code(), "9ZFM");
-  ByteReader entry(byKey.at("8664"));
-  EXPECT_EQ(entry.CString(), "ENTRYPOINT1");
-  ByteReader version(byKey.at("vers"));
-  EXPECT_EQ(version.U32() >> 16, 4U);
-  // Grayscale and RGB only.
-  EXPECT_EQ(byKey.at("mode"), (Bytes{0x50, 0, 0, 0}));
-  ByteReader terminology(byKey.at("hstm"));
-  terminology.Skip(4);
-  EXPECT_EQ(terminology.Code(), "Fltr");
-  EXPECT_EQ(terminology.Code(), "fRNG");
-  EXPECT_EQ(terminology.U16(), 128);
-  EXPECT_EQ(terminology.CString(), "Fringe0001");
-  // Filter cases 4 and 5 (editable transparency) hand the planes over as they are.
-  const Bytes& cases = byKey.at("fici");
-  ASSERT_EQ(cases.size(), 28U);
-  EXPECT_EQ(cases[3 * 4], 1);
-  EXPECT_EQ(cases[4 * 4], 1);
-  EXPECT_EQ(cases[2 * 4 + 2], 0x0E);
-}
-
-TEST_F(ModuleResources, TerminologyDeclaresTheOneEventFieldByField) {
-  const Bytes& aete = Find(Name("AETE"), Id(128)).data;
-  ByteReader r(aete);
-  EXPECT_EQ(r.U16(), 1);
-  EXPECT_EQ(r.U8(), 1);  // format major
-  EXPECT_EQ(r.U8(), 0);  // format minor
-  EXPECT_EQ(r.U16(), 0);
-  EXPECT_EQ(r.U16(), 0);
-  ASSERT_EQ(r.U16(), 1);  // suites
-  EXPECT_EQ(r.PString(), "$$$/AETE/Common/Rastrix=Rastrix");
-  EXPECT_EQ(r.PString(), "");
-  EXPECT_EQ(r.Code(), "RSTX");
-  EXPECT_EQ(r.U16(), 0);
-  EXPECT_EQ(r.U16(), 0);
-  ASSERT_EQ(r.U16(), 1);  // events
-  EXPECT_EQ(r.PString(), "$$$/HaldenPlugin/Fringe/DialogName/Name=Fringe");
-  EXPECT_EQ(r.PString(), "");
-  EXPECT_EQ(r.Code(), "Fltr");
-  EXPECT_EQ(r.Code(), "fRNG");
-  EXPECT_EQ(r.Code(), "null");
-  EXPECT_EQ(r.PString(), "");
-  EXPECT_EQ(r.U16(), 0);
-  EXPECT_EQ(r.Code(), "#ImR");
-  EXPECT_EQ(r.PString(), "");
-  EXPECT_EQ(r.U16(), 0xB000);
-  EXPECT_EQ(r.U16(), 0);  // parameters
-  EXPECT_EQ(r.U16(), 0);  // classes
-  EXPECT_EQ(r.U16(), 0);  // comparison operators
-  EXPECT_EQ(r.U16(), 0);  // enumerations
-  EXPECT_TRUE(r.AtEnd());
-  // The contents add up to 131 bytes.
-  EXPECT_EQ(aete.size(), 131U);
-  EXPECT_EQ(aete, ExpectedTerminology());
+// The expected bytes are built field by field from the published tables, so
+// one comparison of the whole resource checks every field.
+TEST_F(ModuleResources, PropertyListAndTerminologyHoldExactlyTheExpectedBytes) {
+  EXPECT_EQ(Find(Name("PIPL"), Id(16000)).data, ExpectedPropertyList());
+  EXPECT_EQ(Find(Name("AETE"), Id(128)).data, ExpectedTerminology());
 }
 
 TEST_F(ModuleResources, KeyStringDictionaryIsAByteOrderMarkWithoutEntries) {

@@ -7,6 +7,7 @@
 #include "standin/descriptor.h"
 #include "standin/fourcc.h"
 #include "tests/standin/host_fixture.h"
+#include "tests/support/bits.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ using Standin::Descriptor;
 using Standin::FourCC;
 using Standin::Proc;
 
-uint64_t Bits(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using TestSupport::Bits;
 
 TEST(DescriptorBytes, RoundTripKeepsOrderKindsAndEveryBit) {
   Descriptor descriptor;

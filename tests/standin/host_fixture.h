@@ -19,11 +19,16 @@ class ScriptedHostTest : public ::testing::Test {
   // Runs `body` as the module's work for one selector of the current run and
   // answers the result word.
   int16_t During(int16_t selector, const std::function<void(Scripted::HostSide&)>& body) {
+    bool ran = false;
     Scripted::SetScript([&](int16_t, uint8_t* record, int16_t*) {
+      ran = true;
       Scripted::HostSide side(record);
       body(side);
     });
-    return host_.Call(selector);
+    const int16_t result = host_.Call(selector);
+    // Checks inside the script count only if the host reached the module.
+    EXPECT_TRUE(ran) << "the host never called the module for selector " << selector;
+    return result;
   }
 
   // Problems the host noted, one per line, for failure messages.

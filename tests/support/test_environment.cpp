@@ -1,5 +1,5 @@
 // Environment and temporary files for the module's tests.
-#include "tests/module/support/test_environment.h"
+#include "tests/support/test_environment.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // RecordingHost.
-#include "tests/analysis/recording_host.h"
+#include "tests/support/recording_host.h"
 
 #include <sstream>
 

@@ -1,5 +1,5 @@
 // In-memory frames and the counting host.
-#include "tests/analysis/test_frame.h"
+#include "tests/support/test_frame.h"
 
 #include <cstddef>
 

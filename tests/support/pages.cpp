@@ -1,5 +1,5 @@
-// The golden pages.
-#include "tests/analysis/golden_pages.h"
+// Page recipes.
+#include "tests/support/pages.h"
 
 namespace AnalysisTest {
 namespace {
@@ -31,6 +31,20 @@ std::vector<GoldenPage> GoldenPages() {
       {"gray, upright", Recipe(560, 420, false, false, 255, false, {280, 200, 250, 180, 0.0}, 104),
        1},
   };
+}
+
+Synth::PageRecipe PhotoPage(int width, int height, double angle, uint32_t seed) {
+  Synth::PageRecipe recipe = BlankPage(width, height, seed);
+  recipe.photo = Synth::PhotoRecipe{width * 0.5, height * 0.5, width * 0.55, height * 0.5, angle};
+  return recipe;
+}
+
+Synth::PageRecipe BlankPage(int width, int height, uint32_t seed) {
+  Synth::PageRecipe recipe;
+  recipe.width = width;
+  recipe.height = height;
+  recipe.seed = seed;
+  return recipe;
 }
 
 }  // namespace AnalysisTest
