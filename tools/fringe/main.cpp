@@ -9,6 +9,8 @@
 #include "batch.h"
 #include "cli.h"
 #include "exit_codes.h"
+#include "loader_policy.h"
+#include "merge.h"
 #include "worker.h"
 
 namespace {
@@ -23,8 +25,10 @@ void SetUpVips(const char* argv0, bool worker) {
   g_log_set_handler(
       "VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
       nullptr);
-  // Loaders that libvips itself does not trust with hostile files stay off.
+  // Loaders that libvips itself does not trust with hostile files stay off,
+  // but for the few fringe vetted (loader_policy.h).
   vips_block_untrusted_set(TRUE);
+  Fringe::AllowVettedLoaders();
   // Each page is decoded once and used at once: caching would only hold memory.
   vips_cache_set_max(0);
   vips_cache_set_max_mem(0);
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
       int parseExit = 0;
       const auto options = Fringe::ParseCommandLine(argc, argv, parseExit);
       if (!options) return parseExit;
+      if (options->command == "merge") return Fringe::RunMerge(options->inputs);
       SetUpVips(argv[0], false);
       rc = Fringe::RunBatch(*options);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exit_codes.h"
+#include "interrupt.h"
 #include "page_job.h"
 #include "photo_detector.h"
 #include "worker_protocol.h"
@@ -13,6 +14,8 @@
 namespace Fringe {
 
 int RunWorker() {
+  // A file half written when the batch is stopped is removed on the way out.
+  CatchInterrupts(false);
   std::string line;
   if (!std::getline(std::cin, line)) return kExitInternal;
   std::string modulePath;
