@@ -15,6 +15,8 @@ run_preset() {
 }
 
 run_preset release
+echo "== package: build the Debian package and check it"
+FRINGE_JOBS="$jobs" bash scripts/package-check.sh
 echo "== memcheck: one complete run under valgrind"
 bash scripts/memcheck.sh
 echo "== fuzz: every target for a bounded time"
