@@ -102,16 +102,22 @@ TEST_F(PagesTest, SafeFormatsAreReadAndUnsafeOnesRefusedByName) {
   page.write_to_file((tmp_ / "page.ppm").c_str());
   page.write_to_file((tmp_ / "page.jp2").c_str());
   page.write_to_file((tmp_ / "page.v").c_str());
+  for (const char* format : {"bmp", "tga"}) {
+    page.magicksave((tmp_ / (std::string("page.") + format)).c_str(),
+                    vips::VImage::option()->set("format", format));
+  }
   std::ofstream(tmp_ / "page.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" )"
                                    << R"(height="9"><rect width="9" height="9"/></svg>)";
   struct Row {
     const char* file;
     int exitCode;
-    const char* said;  // in the JSON format field, or on standard error
+    const char* said;  // the start of the JSON format field, or on standard error
   };
   const std::vector<Row> rows = {
       {"page.ppm", 0, "ppm"},
       {"page.jp2", 0, "jp2k"},
+      {"page.bmp", 0, "magick"},
+      {"page.tga", 0, "magick"},
       {"page.v", 2, "VIPS files are refused: its files are mapped into memory"},
       {"page.svg", 2, "SVG files are refused"},
   };
@@ -120,7 +126,7 @@ TEST_F(PagesTest, SafeFormatsAreReadAndUnsafeOnesRefusedByName) {
     const RunOutcome r = Fringe({"detect", "--json", tmp_ / row.file});
     EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
     if (row.exitCode == 0) {
-      EXPECT_EQ(OnlyLine(r)["format"], row.said);
+      EXPECT_EQ(OnlyLine(r)["format"].get<std::string>().rfind(row.said, 0), 0u) << r.out;
     } else {
       EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
     }
