@@ -74,7 +74,9 @@ void AddCommon(CLI::App* sub, Options& o) {
       ->capture_default_str()
       ->check(CLI::Range(0, 86400))
       ->type_name("SECONDS");
-  sub->add_option("--module", o.modulePath, "The module file (default: Fringe.9zf next to fringe)")
+  sub->add_option(
+         "--module", o.modulePath,
+         "The module file (default: Fringe.9zf next to fringe, or in ../lib/fringe once installed)")
       ->type_name("FILE");
   sub->add_option("--max-side", o.page.maxSide,
                   "Detect on a copy no larger than N pixels a side; corners are scaled back. "
@@ -109,7 +111,7 @@ void AddCommon(CLI::App* sub, Options& o) {
             Shard shard;
             return ParseShard(text, shard);
           },
-          "K/N"))
+          ""))
       ->type_name("K/N");
 }
 
@@ -145,6 +147,22 @@ void AddWriting(CLI::App* sub, Options& o, bool outline, bool photo) {
       ->check(CLI::Range(1, 100));
 }
 
+// Headings that group a subcommand's options in its help.
+void GroupOptions(CLI::App* sub) {
+  const std::pair<const char*, std::vector<const char*>> groups[] = {
+      {"Batch", {"--json", "--jobs", "--results", "--quiet", "--page-timeout", "--shard"}},
+      {"Reading and detection", {"--module", "--max-side", "--raw", "--max-pixels", "--pdf-dpi"}},
+      {"Written files",
+       {"--output", "--outline-format", "--format", "--eight-bit", "--margin", "--edge",
+        "--quality"}},
+  };
+  for (const auto& [heading, names] : groups) {
+    for (const char* name : names) {
+      if (CLI::Option* option = sub->get_option_no_throw(name)) option->group(heading);
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
@@ -166,6 +184,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
   AddWriting(draw, o, true, false);
   AddWriting(crop, o, false, true);
   AddWriting(all, o, true, true);
+  for (CLI::App* sub : {detect, draw, crop, all}) GroupOptions(sub);
   // Set last so that the subcommands' help stays short.
   app.footer(kFooter);
 
