@@ -24,7 +24,9 @@ char pendingName[kMaxTempName];
 void OnSignal(int signal) {
   const int dir = pendingDir.load();
   if (dir >= 0) ::unlinkat(dir, pendingName, 0);
-  if (deferSignal == 0) {
+  // A second signal while the batch winds down (a worker that will not stop)
+  // ends the process at once.
+  if (deferSignal == 0 || caughtSignal != 0) {
     // Ends the process of the signal, so that its parent sees why.
     ::signal(signal, SIG_DFL);
     ::raise(signal);

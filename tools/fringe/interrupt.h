@@ -1,7 +1,8 @@
 // Ctrl-C and termination requests. A file being written when the signal comes
 // is removed, so an interrupted run leaves no temporary files; a batch
 // coordinator stops handing out pages, reports what it finished and how to
-// resume, and exits 130 (SIGINT) or 143 (SIGTERM).
+// resume, and exits 130 (SIGINT) or 143 (SIGTERM); a second signal ends it
+// at once.
 #pragma once
 
 namespace Fringe {
