@@ -1,6 +1,7 @@
 // Counting pages, and copying standard input to a file.
 #include "page_expansion.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,30 +72,30 @@ StdinInput::StdinInput(std::vector<InputEntry>& entries) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern =
       std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fringe-stdin-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
+  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0) {
     throw PageError(ErrorKind::BadInput, "standard input: cannot make a temporary file in " +
                                              pattern + ": " + std::strerror(errno));
   }
-  path_ = pattern;
+  ::unlink(pattern.c_str());
   try {
-    CopyAll(STDIN_FILENO, fd, path_);
+    CopyAll(STDIN_FILENO, fd_, pattern);
   } catch (...) {
-    ::close(fd);
-    ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
     throw;
   }
-  ::close(fd);
+  const std::string path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd_);
   for (InputEntry& e : entries) {
     if (e.task.display != kStdinName) continue;
-    e.task.path = path_;
+    e.task.path = path;
     e.task.outStem = "stdin";
     e.error.clear();
   }
 }
 
 StdinInput::~StdinInput() {
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace Fringe

@@ -16,8 +16,10 @@ namespace Fringe {
 std::vector<InputEntry> ExpandPages(const std::vector<InputEntry>& entries);
 
 // Standard input, copied to a temporary file that libvips and the workers
-// can open by name (removed again with this object). Entries named "-" are
-// pointed at the copy; outputs are named "stdin".
+// can open by name. The file is unlinked at once and read through this
+// process's descriptor (/proc/PID/fd/N), so no run, however it ends, leaves
+// it behind. Entries named "-" are pointed at the copy; outputs are named
+// "stdin".
 class StdinInput {
  public:
   // Throws PageError(BadInput) when standard input cannot be read or copied.
@@ -27,7 +29,7 @@ class StdinInput {
   StdinInput& operator=(const StdinInput&) = delete;
 
  private:
-  std::string path_;
+  int fd_ = -1;
 };
 
 }  // namespace Fringe
