@@ -185,7 +185,7 @@ int CollectPages(const Options& o, std::vector<InputEntry>& entries,
     Progress(stderr, false, false, 0).Error(e.what());
     return ExitCodeFor(e.Kind());
   }
-  entries = ExpandPages(files);
+  entries = ExpandPages(files, o.pageTimeout);
   return kExitOk;
 }
 

@@ -11,6 +11,7 @@
 #include "exit_codes.h"
 #include "loader_policy.h"
 #include "merge.h"
+#include "page_counter.h"
 #include "worker.h"
 
 namespace {
@@ -43,11 +44,12 @@ int main(int argc, char** argv) {
   // A worker that dies shows as the end of its pipe, not as a signal here.
   ::signal(SIGPIPE, SIG_IGN);
   const bool worker = argc == 2 && std::string(argv[1]) == Fringe::kWorkerCommand;
+  const bool counter = argc == 2 && std::string(argv[1]) == Fringe::kPageCounterCommand;
   int rc = Fringe::kExitInternal;
   try {
-    if (worker) {
+    if (worker || counter) {
       SetUpVips(argv[0], true);
-      rc = Fringe::RunWorker();
+      rc = worker ? Fringe::RunWorker() : Fringe::RunPageCounter();
     } else {
       int parseExit = 0;
       const auto options = Fringe::ParseCommandLine(argc, argv, parseExit);

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "page_counter.h"
 #include "page_error.h"
-#include "page_loader.h"
 
 namespace Fringe {
 
@@ -40,17 +40,12 @@ void CopyAll(int from, int to, const std::string& path) {
 
 }  // namespace
 
-std::vector<InputEntry> ExpandPages(const std::vector<InputEntry>& entries) {
+std::vector<InputEntry> ExpandPages(const std::vector<InputEntry>& entries, int timeoutSeconds) {
   std::vector<InputEntry> out;
+  PageCounter counter(timeoutSeconds);
   for (const InputEntry& e : entries) {
-    int pages = 1;
-    if (e.error.empty()) {
-      try {
-        pages = PageCount(e.task.path);
-      } catch (const PageError&) {
-        pages = 1;
-      }
-    }
+    const bool paged = e.error.empty() && MayHoldPages(e.task.path);
+    const int pages = paged ? counter.Count(e.task.path) : 1;
     if (pages == 1) {
       out.push_back(e);
       continue;

@@ -11,9 +11,10 @@
 namespace Fringe {
 
 // One entry per page of each multi-page file, in page order; other entries
-// as they were. A file whose pages cannot be counted stays one entry, to
-// fail with its reason when it is read.
-std::vector<InputEntry> ExpandPages(const std::vector<InputEntry>& entries);
+// as they were. Pages are counted in a helper process; a file whose pages
+// cannot be counted stays one entry, to fail with its reason when it is read.
+// timeoutSeconds: how long counting one file may take (0: no limit).
+std::vector<InputEntry> ExpandPages(const std::vector<InputEntry>& entries, int timeoutSeconds);
 
 // Standard input, copied to a temporary file that libvips and the workers
 // can open by name. The file is unlinked at once and read through this
