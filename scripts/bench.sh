@@ -5,7 +5,8 @@
 #      (fringe_bench, best of the repetitions);
 #   2. fringe detect on a 2000 x 1500 PNG against libvips decoding the same
 #      file, side by side (hyperfine), and its peak memory against three
-#      decoded frames plus 64 MiB (GNU time);
+#      decoded frames plus 64 MiB (GNU time), and detection's own peak in
+#      decoded frames on that page and a 600 dpi scan when present;
 #   3. a batch of 100 pages with two workers against one;
 #   4. the chain of the Windows build under Wine against the native one, when
 #      build/windows holds the chain timer.
@@ -70,6 +71,34 @@ limit=$((3 * frame + 64 * 1024 * 1024))
 peakBytes=$((peak * 1024))
 echo "  peak RSS $((peakBytes / 1048576)) MiB, limit 3 x $((frame / 1000)) kB + 64 MiB =" \
   "$((limit / 1048576)) MiB: $(verdict "$peakBytes" "<=" "$limit")"
+
+
+# Detection's own memory: the peak above that of a run on a tiny page, in
+# decoded frames (target at most 1.5: one copy of the frame and the rest).
+peakKb() {
+  local best=0 kb
+  for _ in 1 2 3; do
+    kb="$(/usr/bin/time -f %M "$bin/fringe" detect -q "$1" 2>&1 >/dev/null | tail -n 1)"
+    ((kb > best)) && best=$kb
+  done
+  echo "$best"
+}
+vips crop "$page" "$work/tiny.png" 0 0 64 48
+baseKb="$(peakKb "$work/tiny.png")"
+frameRatio() {
+  local file="$1" name="$2" width height bands kb ratio
+  width="$(vipsheader -f width "$file")"
+  height="$(vipsheader -f height "$file")"
+  bands="$(vipsheader -f bands "$file")"
+  kb="$(peakKb "$file")"
+  ratio="$(awk -v p="$kb" -v b="$baseKb" -v f="$((width * height * bands))" \
+    'BEGIN { printf "%.2f", (p - b) * 1024 / f }')"
+  echo "  $name ${width} x ${height}: peak $((kb / 1024)) MiB, $((baseKb / 1024)) MiB on a tiny page;" \
+    "detection $ratio frames (at most 1.5: $(verdict "$ratio" "<=" 1.5))"
+}
+frameRatio "$page" "generated page"
+realscan=/work/shared/realscans/zfdang_1990_scan0004.jpg
+if [ -f "$realscan" ]; then frameRatio "$realscan" "600 dpi scan"; fi
 
 echo
 echo "== 3. 100 pages, two workers against one $(load)"

@@ -10,6 +10,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   googletest libgtest-dev libbenchmark-dev \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 \
   libvips-dev libcli11-dev nlohmann-json3-dev zlib1g-dev libcpp-httplib-dev \
-  chromium nodejs npm \
+  chromium nodejs npm help2man dpkg-dev \
   icoutils clang-format cmake-format python3 valgrind file procps \
   clang libclang-rt-14-dev >/dev/null

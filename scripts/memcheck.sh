@@ -9,7 +9,7 @@ build="${1:-build/release}"
 
 if [ ! -x "$build/bin/fringe-runner" ]; then
   cmake --preset release >/dev/null
-  cmake --build "$build" -j "$jobs" --target fringe-runner Fringe
+  cmake --build "$build" -j "$jobs" --target fringe-runner module_file
 fi
 export FRINGE_ALERT_LOG=/dev/null
 valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \

@@ -21,6 +21,8 @@ if command -v npm >/dev/null; then
   (cd tests/review/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 fi
 run_preset release
+echo "== package: build the Debian package and check it"
+FRINGE_JOBS="$jobs" bash scripts/package-check.sh
 echo "== memcheck: one complete run under valgrind"
 bash scripts/memcheck.sh
 echo "== fuzz: every target for a bounded time"

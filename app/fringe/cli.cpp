@@ -2,11 +2,13 @@
 #include "app/fringe/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
 #include "app/fringe/exit_codes.h"
 #include "app/fringe/image_saver.h"
 #include "app/fringe/page_loader.h"
 #include "app/fringe/review_cli.h"
+#include "app/fringe/shard.h"
 
 #ifndef FRINGE_VERSION
 #define FRINGE_VERSION "0"
@@ -21,56 +23,40 @@ constexpr const char* kDescription =
     "by and a confidence, with the Fringe module run exactly as the host runs it. It can\n"
     "also draw the outline on the page and cut the photo out straightened.";
 
-constexpr const char* kFooter = R"(Coordinates:
-  Corners are (x, y) pixel positions in the file's stored pixels (x the column, y the row,
-  counted from the top-left pixel; an EXIF orientation is not applied), clockwise from the
-  photo's top-left corner. The angle is in degrees as the module publishes it: positive when
-  the photo is turned counter-clockwise on the page.
-
-Inputs:
-  Files of any format libvips reads (PNG, JPEG, TIFF, WebP, ...), 8- or 16-bit, gray, RGB,
-  palette or CMYK, with or without alpha. Folders are searched recursively for image files
-  (hidden names skipped, each folder once however links loop). Gray pages run as grayscale
-  documents, everything else as RGB; alpha becomes the document's transparency.
-
-Refinement:
-  After the module has answered, fringe finds every side of the photo again in the page:
-  edge positions along each side, a straight line fitted to each, corners where the lines
-  meet. It puts the edge on the paper rather than on the lid's shadow, finds a white paper
-  margin and the picture inside it, and where the page made the module fail (a dark strip of
-  the scanner bed along an edge, heavy noise, a dark or uneven lid) runs the module again on
-  a prepared page. Drawing and cropping follow the refined outline; --raw gives the module's
-  answer everywhere. Refined corners are where the paper's edges meet, with pixel centres at
-  whole numbers (an edge between two pixels lies at .5).
-
-Output:
-  One line per page on standard output, in the order the pages were named; --json gives
-  JSON Lines: {"file", "status": "found"|"not_found"|"error", "width", "height",
-  "mode": "gray"|"rgb", "alpha", "format", "confidence", "angle", "corners": [[x,y] x4],
-  "refined", "outline", "photo", "times_ms": {"decode","detect","write","prepare","refine"},
-  "error", "error_kind"}. "confidence", "angle" and "corners" are the module's answer exactly
-  as it published it; the angle reads back to the exact double, and is 0 when no photo was
-  found. "refined" holds {"status": "refined"|"partial"|"kept"|"no-photo", "reason", "found",
-  "corners": [[x,y] x4], "angle", "sides": [{"side", "status", "rms", "support", "contrast",
-  "band", "margin", "note"} x4], "margin", "picture", "preparations": [{"kind", "detail"}],
-  "prepared": {"confidence", "angle", "corners", "filter_rect"}}; "status" (found or not)
-  follows the refined answer unless --raw is given. Written files are <name>.outline.<ext> and <name>.photo.<ext> below --output,
-  mirroring the input folders. Errors go to standard error, naming the file.
-
-Exit codes:
-  0   every page had a photo
-  1   some page had no photo
-  2   some input could not be read, decoded, or was refused (too large, not an image)
-  64  wrong command line
-  70  internal failure: the module could not be loaded or run, a worker process died or a
-      page overran --page-timeout
-  73  an output file could not be written
+// The reference (coordinates, inputs, JSON fields) lives in fringe(1) and
+// docs/json.md; the help keeps what a command line needs.
+constexpr const char* kFooter = R"(Exit codes:
+  0    every page had a photo
+  1    some page had no photo
+  2    some input could not be read, decoded, or was refused (too large, not an image)
+  64   wrong command line
+  70   internal failure: the module could not be loaded or run, a worker process died or
+       a page overran --page-timeout
+  73   an output file could not be written
+  130  interrupted (SIGINT, Ctrl-C); 143 terminated (SIGTERM): run again to resume
   A batch exits with the most serious of its pages' codes.
 
 Examples:
   fringe detect scan.jpg
   fringe all scan.jpg -o out
-  fringe crop --json -j 4 --results done.jsonl scans/ -o photos)";
+  fringe crop --json -j 4 --results done.jsonl scans/ -o photos
+
+Every option: fringe --help-all. Coordinates, inputs and JSON fields: man fringe.)";
+
+// A first word that is no subcommand: named, with the valid ones listed.
+// CLI11 would only say that a subcommand is required.
+bool UnknownSubcommand(const CLI::App& app, int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') return false;
+  const std::string word = argv[1];
+  std::string valid;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    if (sub->get_name() == word) return false;
+    valid += (valid.empty() ? "" : ", ") + sub->get_name();
+  }
+  std::fprintf(stderr, "fringe: unknown subcommand '%s'; valid subcommands: %s\n", word.c_str(),
+               valid.c_str());
+  return true;
+}
 
 CLI::Option* AddCommon(CLI::App* sub, Options& o) {
   CLI::Option* inputs = sub->add_option("inputs", o.inputs, "Image files or folders")
@@ -91,7 +77,9 @@ CLI::Option* AddCommon(CLI::App* sub, Options& o) {
       ->capture_default_str()
       ->check(CLI::Range(0, 86400))
       ->type_name("SECONDS");
-  sub->add_option("--module", o.modulePath, "The module file (default: Fringe.9zf next to fringe)")
+  sub->add_option(
+         "--module", o.modulePath,
+         "The module file (default: Fringe.9zf next to fringe, or in ../lib/fringe once installed)")
       ->type_name("FILE");
   sub->add_option("--max-side", o.page.maxSide,
                   "Detect on a copy no larger than N pixels a side; corners are scaled back. "
@@ -107,6 +95,27 @@ CLI::Option* AddCommon(CLI::App* sub, Options& o) {
       ->capture_default_str()
       ->check(CLI::Range(uint64_t{1}, uint64_t{1} << 40))
       ->type_name("N");
+  sub->add_option("--pdf-dpi", o.page.pdfDpi, "Resolution PDF pages are rendered at")
+      ->capture_default_str()
+      ->check(CLI::Range(10, 2400))
+      ->type_name("DPI");
+  sub->add_option_function<std::string>(
+         "--shard",
+         [&o](const std::string& text) {
+           Shard shard;
+           ParseShard(text, shard);
+           o.shardIndex = shard.index;
+           o.shardCount = shard.count;
+         },
+         "Process only slice K of N of the inputs (by sorted name), for splitting a batch over "
+         "machines; join the results with fringe merge")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            Shard shard;
+            return ParseShard(text, shard);
+          },
+          ""))
+      ->type_name("K/N");
   return inputs;
 }
 
@@ -124,6 +133,9 @@ void AddWriting(CLI::App* sub, Options& o, bool outline, bool photo) {
                     "Photo file format: png, jpg, tif or webp (default: the input's own, "
                     "PNG where it cannot be written)")
         ->check(CLI::IsMember({"png", "jpg", "tif", "webp"}));
+    sub->add_flag("--eight-bit", o.page.eightBit,
+                  "Write 8-bit photos from 16-bit scans too (PNG and TIFF photos keep 16 bits "
+                  "otherwise)");
     sub->add_option("--margin", o.page.margin, "Pixels kept around the photo on every side")
         ->capture_default_str()
         ->check(CLI::Range(0, 10000));
@@ -139,6 +151,22 @@ void AddWriting(CLI::App* sub, Options& o, bool outline, bool photo) {
       ->check(CLI::Range(1, 100));
 }
 
+// Headings that group a subcommand's options in its help.
+void GroupOptions(CLI::App* sub) {
+  const std::pair<const char*, std::vector<const char*>> groups[] = {
+      {"Batch", {"--json", "--jobs", "--results", "--quiet", "--page-timeout", "--shard"}},
+      {"Reading and detection", {"--module", "--max-side", "--raw", "--max-pixels", "--pdf-dpi"}},
+      {"Written files",
+       {"--output", "--outline-format", "--format", "--eight-bit", "--margin", "--edge",
+        "--quality"}},
+  };
+  for (const auto& [heading, names] : groups) {
+    for (const char* name : names) {
+      if (CLI::Option* option = sub->get_option_no_throw(name)) option->group(heading);
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
@@ -146,21 +174,30 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
   CLI::App app(kDescription, "fringe");
   app.set_version_flag("--version", std::string("fringe ") + FRINGE_VERSION);
   app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
 
   CLI::App* detect =
       app.add_subcommand("detect", "Print each page's corners, angle and confidence");
   CLI::App* draw = app.add_subcommand("draw", "Also write each page with the outline drawn on it");
   CLI::App* crop = app.add_subcommand("crop", "Also write each photo cut out and straightened");
   CLI::App* all = app.add_subcommand("all", "Write both the outline picture and the photo");
+  CLI::App* merge = app.add_subcommand(
+      "merge", "Join results files (shards, resumed runs) into one, a line per page, on stdout");
+  merge->add_option("files", o.inputs, "Results files (JSON Lines)")->required()->type_name("FILE");
   AddReviewCommand(app, o);
   for (CLI::App* sub : {detect, all}) AddCommon(sub, o);
   for (CLI::App* sub : {draw, crop}) AddFromOption(sub, AddCommon(sub, o), o);
   AddWriting(draw, o, true, false);
   AddWriting(crop, o, false, true);
   AddWriting(all, o, true, true);
+  for (CLI::App* sub : {detect, draw, crop, all}) GroupOptions(sub);
   // Set last so that the subcommands' help stays short.
   app.footer(kFooter);
 
+  if (UnknownSubcommand(app, argc, argv)) {
+    exitCode = kExitUsage;
+    return std::nullopt;
+  }
   try {
     app.parse(argc, argv);
     CheckInputsOrFrom(app, o);

@@ -14,6 +14,11 @@ struct OutputRequest {
   bool photo = false;    // the photo cut out and straightened
 };
 
+// Pages above this many pixels are refused unless --max-pixels allows them:
+// a 300 MB RGB frame, which with the stand-in host's two buffers and 64 MiB
+// of working memory keeps one worker within 1 GiB.
+inline constexpr uint64_t kDefaultMaxPixels = 100000000;
+
 // Settings that a worker needs to process one page exactly as the
 // coordinator would; they travel to worker processes as JSON.
 struct PageSettings {
@@ -24,9 +29,11 @@ struct PageSettings {
   int quality = 92;                   // JPEG and WebP quality of written files
   int margin = 0;                     // pixels added around the photo on every side of the crop
   int32_t maxSide = 0;  // 0: refuse pages above the module's limit; else detect on a copy this size
-  uint64_t maxPixels = 250000000;  // refuse files whose header promises more pixels
-  bool refine = true;              // prepare the page and refine the module's answer
-  bool pictureEdge = false;        // draw and crop the picture inside a white margin, not the paper
+  uint64_t maxPixels = kDefaultMaxPixels;  // refuse files whose header promises more pixels
+  bool refine = true;                      // prepare the page and refine the module's answer
+  bool pictureEdge = false;  // draw and crop the picture inside a white margin, not the paper
+  int pdfDpi = 300;          // resolution PDF pages are rendered at
+  bool eightBit = false;     // 8-bit photos even from 16-bit scans
 };
 
 struct Options {
@@ -41,6 +48,8 @@ struct Options {
   int pageTimeout = 120;    // seconds a worker may spend on one page; 0: no limit
   std::string fromResults;  // review, or draw/crop from this results file without detecting
   int port = 0;             // review: the port to listen on; 0: a free one
+  int shardIndex = 1;       // --shard K/N: process slice K (from 1) of N
+  int shardCount = 1;
 };
 
 }  // namespace Fringe

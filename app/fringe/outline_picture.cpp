@@ -34,7 +34,12 @@ vips::VImage OutlinePicture(const DecodedPage& page, const PhotoOutline& outline
     mask.draw_circle({k == 0 ? kFirstCornerInk : kOutlineInk}, outline.corners[k].x,
                      outline.corners[k].y, radius, vips::VImage::option()->set("fill", true));
   }
+  const vips::VImage base = PagePicture(page);
+  const vips::VImage red = (mask == kOutlineInk).ifthenelse(std::vector<double>{255, 0, 0}, base);
+  return (mask == kFirstCornerInk).ifthenelse(std::vector<double>{0, 200, 0}, red);
+}
 
+vips::VImage PagePicture(const DecodedPage& page) {
   vips::VImage base = page.image;
   if (page.alpha) {
     base = base.flatten(vips::VImage::option()->set("background", std::vector<double>{255.0}));
@@ -45,9 +50,7 @@ vips::VImage OutlinePicture(const DecodedPage& page, const PhotoOutline& outline
     base = base.copy();
     base.remove("icc-profile-data");
   }
-  base = base.cast(VIPS_FORMAT_UCHAR);
-  const vips::VImage red = (mask == kOutlineInk).ifthenelse(std::vector<double>{255, 0, 0}, base);
-  return (mask == kFirstCornerInk).ifthenelse(std::vector<double>{0, 200, 0}, red);
+  return base.cast(VIPS_FORMAT_UCHAR);
 }
 
 }  // namespace Fringe

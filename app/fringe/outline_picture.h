@@ -14,4 +14,7 @@ namespace Fringe {
 // picture itself is computed as it is written.
 vips::VImage OutlinePicture(const DecodedPage& page, const PhotoOutline& outline);
 
+// The same picture with nothing drawn: what a page without a photo shows.
+vips::VImage PagePicture(const DecodedPage& page);
+
 }  // namespace Fringe

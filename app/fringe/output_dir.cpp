@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/fringe/interrupt.h"
 #include "app/fringe/page_error.h"
+#include "app/fringe/stale_parts.h"
 
 namespace Fringe {
 
@@ -61,6 +63,10 @@ class Fd {
 
 std::atomic<unsigned> tempCounter{0};
 
+std::string TempName(const std::string& name) {
+  return "." + name + TempTag(std::to_string(tempCounter++));
+}
+
 }  // namespace
 
 bool IsSafeRelativePath(const std::string& rel) {
@@ -78,6 +84,18 @@ OutputDir::OutputDir(const std::string& path) : path_(path) {
   if (ec) Fail(path, ec.message());
   fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) Fail(path, std::strerror(errno));
+  // Tried once here, so that a folder that takes no files fails before any
+  // page is decoded rather than on every page.
+  const std::string probe = TempName("write-test");
+  const int test = ::openat(fd_, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (test < 0) {
+    const int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    Fail(path, std::string("the folder takes no new files: ") + std::strerror(err));
+  }
+  ::close(test);
+  ::unlinkat(fd_, probe.c_str(), 0);
 }
 
 OutputDir::~OutputDir() {
@@ -108,25 +126,29 @@ std::string OutputDir::Write(const std::string& rel, const std::function<void(in
   }
 
   const std::string& name = parts.back();
-  const std::string temp = "." + name + ".fringe-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(tempCounter++) + ".part";
+  const std::string temp = TempName(name);
   Fd file(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                    0666));
   if (file.get() < 0) Fail(shown, std::strerror(errno));
+  SetPendingTemp(dir.get(), temp.c_str());
   try {
     write(file.get());
   } catch (...) {
+    ClearPendingTemp();
     ::unlinkat(dir.get(), temp.c_str(), 0);
     throw;
   }
   if (::close(file.release()) != 0) {
     const int err = errno;
+    ClearPendingTemp();
     ::unlinkat(dir.get(), temp.c_str(), 0);
     Fail(shown, std::strerror(err));
   }
   // rename replaces a symbolic link of that name rather than writing through it.
-  if (::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) != 0) {
-    const int err = errno;
+  const bool renamed = ::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) == 0;
+  const int err = errno;
+  ClearPendingTemp();
+  if (!renamed) {
     ::unlinkat(dir.get(), temp.c_str(), 0);
     Fail(shown, std::strerror(err));
   }

@@ -32,28 +32,35 @@ PageProcessor::PageProcessor(PhotoDetector& detector, const PageSettings& settin
 
 void PageProcessor::WriteOutputs(const PageTask& task, const DecodedPage& page,
                                  const PhotoOutline& outline, PageResult& result) {
-  if (!out_ || result.status != PageStatus::Found) return;
+  if (!out_ || result.status == PageStatus::Error) return;
+  const bool found = result.status == PageStatus::Found;
   if (settings_.outputs.outline) {
-    result.outlinePath =
-        SaveImage(*out_, task.outStem + ".outline." + settings_.outlineFormat,
-                  OutlinePicture(page, outline), settings_.outlineFormat, settings_.quality);
+    // A page without a photo gets its picture too, so a folder of them has no gaps.
+    result.outlinePath = SaveImage(*out_, task.outStem + ".outline." + settings_.outlineFormat,
+                                   found ? OutlinePicture(page, outline) : PagePicture(page),
+                                   settings_.outlineFormat, settings_.quality);
   }
-  if (settings_.outputs.photo) {
+  if (settings_.outputs.photo && found) {
     const std::string ext =
         settings_.photoFormat.empty() ? PhotoExtensionFor(page.format) : settings_.photoFormat;
     const PhotoFrame frame = FrameOfPhoto(outline.corners, outline.angle, settings_.margin);
-    result.photoPath = SaveImage(*out_, task.outStem + ".photo." + ext,
-                                 StraightenedPhoto(page, frame), ext, settings_.quality);
+    // PNG and TIFF hold 16-bit samples: a 16-bit scan gives a 16-bit photo.
+    const bool deep = page.deep && !settings_.eightBit && (ext == "png" || ext == "tif");
+    result.photoPath =
+        SaveImage(*out_, task.outStem + ".photo." + ext,
+                  deep ? StraightenedDeepPhoto(page, frame) : StraightenedPhoto(page, frame), ext,
+                  settings_.quality);
   }
 }
 
 PageResult PageProcessor::Process(const PageTask& task) {
   PageResult result;
   result.file = task.display;
+  result.page = task.page;
   try {
     auto start = Clock::now();
-    const DecodedPage page =
-        LoadPage(task.path, LoadLimits{settings_.maxPixels, settings_.maxSide});
+    const DecodedPage page = LoadPage(task.path, LoadLimits{settings_.maxPixels, settings_.maxSide},
+                                      PageChoice{task.page, settings_.pdfDpi});
     result.times.decodeMs = MsSince(start);
     result.width = page.width;
     result.height = page.height;

@@ -17,6 +17,7 @@ struct PageTask {
   std::string path;     // where to open the file
   std::string display;  // how the user named it; the result's "file"
   std::string outStem;  // output name below the output folder, without extension
+  int page = 0;         // 1-based page of a multi-page file; 0: a file of one page
 };
 
 class PageProcessor {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/fringe/loader_policy.h"
 #include "app/fringe/page_error.h"
 #include "app/fringe/vips_text.h"
 
@@ -46,31 +47,50 @@ std::string LoaderFamily(const char* loader) {
   return name;
 }
 
-// Among the loaders libvips trusts, the first (in libvips' own order of
-// preference) that claims the file, by its leading bytes or, for loaders that
-// cannot sniff, by its name; null when none does. Loaders that libvips marks
-// untrusted are not even asked: some read the whole file, decompressing it
-// into memory, just to answer, and a file only they would claim is, for
-// fringe, not an image (often a damaged one).
-const char* FindTrustedLoader(const std::string& path) {
-  const VipsSListMap2Fn claims = [](void* item, void* file, void*) -> void* {
-    auto* load = static_cast<VipsForeignLoadClass*>(item);
-    const VipsForeignClass& foreign = load->parent_class;
-    const VipsOperationClass& operation = foreign.parent_class;
-    const VipsObjectClass& object = operation.parent_class;
-    const auto* name = static_cast<const char*>(file);
-    // Memory and stream loaders are the same formats again.
-    if (vips_ispostfix(object.nickname, "_buffer") || vips_ispostfix(object.nickname, "_source")) {
-      return nullptr;
-    }
-    if ((operation.flags & (VIPS_OPERATION_UNTRUSTED | VIPS_OPERATION_BLOCKED)) != 0)
-      return nullptr;
-    if (load->is_a != nullptr) return load->is_a(name) ? item : nullptr;
-    if (foreign.suffs != nullptr && vips_filename_suffix_match(name, foreign.suffs)) return item;
+// What the search for a loader found: the first allowed loader (in libvips'
+// own order of preference) that claims the file, and else the first refused
+// one that would have.
+struct LoaderSearch {
+  const char* path = nullptr;
+  const char* found = nullptr;
+  std::string refusedNickname;
+  std::string refusal;
+};
+
+// Loaders still blocked are asked only by the file's name: some read the
+// whole file, decompressing it into memory, just to answer, and a file only
+// they would claim is, for fringe, not an image it reads.
+void* ClaimsFile(void* item, void* context, void*) {
+  auto* search = static_cast<LoaderSearch*>(context);
+  auto* load = static_cast<VipsForeignLoadClass*>(item);
+  const VipsForeignClass& foreign = load->parent_class;
+  const VipsOperationClass& operation = foreign.parent_class;
+  const VipsObjectClass& object = operation.parent_class;
+  // Memory and stream loaders are the same formats again.
+  if (vips_ispostfix(object.nickname, "_buffer") || vips_ispostfix(object.nickname, "_source")) {
     return nullptr;
-  };
-  void* found =
-      vips_foreign_map("VipsForeignLoad", claims, const_cast<char*>(path.c_str()), nullptr);
+  }
+  const bool bySuffix =
+      foreign.suffs != nullptr && vips_filename_suffix_match(search->path, foreign.suffs);
+  std::string refusal = LoaderRefusal(object.nickname, search->path);
+  if ((operation.flags & VIPS_OPERATION_BLOCKED) != 0 || !refusal.empty()) {
+    if (bySuffix && search->refusedNickname.empty()) {
+      search->refusedNickname = object.nickname;
+      search->refusal = refusal.empty() ? "its loader is blocked as unsafe" : refusal;
+    }
+    return nullptr;
+  }
+  if (load->is_a != nullptr) return load->is_a(search->path) ? item : nullptr;
+  return bySuffix ? item : nullptr;
+}
+
+const char* FindTrustedLoader(const std::string& path) {
+  LoaderSearch search;
+  search.path = path.c_str();
+  void* found = vips_foreign_map("VipsForeignLoad", ClaimsFile, &search, nullptr);
+  if (found == nullptr && !search.refusedNickname.empty()) {
+    Refuse(FormatName(search.refusedNickname) + " files are refused: " + search.refusal);
+  }
   return found != nullptr ? G_OBJECT_CLASS_NAME(found) : nullptr;
 }
 
@@ -92,6 +112,19 @@ bool NeedsColourConversion(VipsInterpretation i) {
   }
 }
 
+// Gray (one band) or colour (three), then alpha if there is one.
+vips::VImage KeepBands(vips::VImage image, bool alpha, VipsInterpretation gray,
+                       VipsInterpretation colour) {
+  const int colourBands = image.bands() - (alpha ? 1 : 0);
+  if (colourBands < 1) Refuse("image has no colour bands");
+  const int channels = colourBands >= 3 ? 3 : 1;
+  if (colourBands != channels || alpha) {
+    vips::VImage kept = image.extract_band(0, vips::VImage::option()->set("n", channels));
+    image = alpha ? kept.bandjoin(image[image.bands() - 1]) : kept;
+  }
+  return image.copy(vips::VImage::option()->set("interpretation", channels == 1 ? gray : colour));
+}
+
 // Brings any decoded image to 8-bit gray or sRGB with an optional alpha band.
 vips::VImage ToDetectable(vips::VImage image, bool& alpha, bool& converted) {
   alpha = image.has_alpha();
@@ -106,15 +139,22 @@ vips::VImage ToDetectable(vips::VImage image, bool& alpha, bool& converted) {
     const bool integer = vips_band_format_isint(image.format());
     image = image.cast(VIPS_FORMAT_UCHAR, vips::VImage::option()->set("shift", integer));
   }
-  const int colourBands = image.bands() - (alpha ? 1 : 0);
-  if (colourBands < 1) Refuse("image has no colour bands");
-  const int channels = colourBands >= 3 ? 3 : 1;
-  if (colourBands != channels || alpha) {
-    vips::VImage colour = image.extract_band(0, vips::VImage::option()->set("n", channels));
-    image = alpha ? colour.bandjoin(image[image.bands() - 1]) : colour;
+  return KeepBands(image, alpha, VIPS_INTERPRETATION_B_W, VIPS_INTERPRETATION_sRGB);
+}
+
+bool IsDeep(const vips::VImage& image) {
+  return image.format() == VIPS_FORMAT_USHORT || image.format() == VIPS_FORMAT_SHORT;
+}
+
+// The same bands as ToDetectable gives, with 16-bit samples.
+vips::VImage ToDeep(vips::VImage image) {
+  const bool alpha = image.has_alpha();
+  if (NeedsColourConversion(image.interpretation())) {
+    image = image.colourspace(VIPS_INTERPRETATION_RGB16);
   }
-  return image.copy(vips::VImage::option()->set(
-      "interpretation", channels == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB));
+  if (image.format() != VIPS_FORMAT_USHORT) image = image.cast(VIPS_FORMAT_USHORT);
+  return KeepBands(image, image.has_alpha() || alpha, VIPS_INTERPRETATION_GREY16,
+                   VIPS_INTERPRETATION_RGB16);
 }
 
 }  // namespace
@@ -127,25 +167,64 @@ std::ptrdiff_t DecodedPage::RowBytes() const {
   return static_cast<std::ptrdiff_t>(VIPS_IMAGE_SIZEOF_LINE(image.get_image()));
 }
 
-DecodedPage LoadPage(const std::string& path, const LoadLimits& limits) {
+namespace {
+
+// Opens the file for reading the chosen page; only the header is read.
+vips::VImage OpenHeader(const std::string& path, const PageChoice& choice, std::string& format) {
   CheckFile(path);
   const char* loader = FindTrustedLoader(path);
   if (loader == nullptr) {
     vips_error_clear();
     Refuse("not an image format that libvips can read, or damaged beyond recognition");
   }
-  DecodedPage page;
-  page.format = LoaderFamily(loader);
-
-  vips::VImage header;
+  format = LoaderFamily(loader);
+  vips::VOption* options = vips::VImage::option()
+                               ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                               ->set("fail_on", VIPS_FAIL_ON_ERROR);
+  if (choice.page > 0) options->set("page", choice.page - 1);
+  if (format == "pdf") options->set("dpi", static_cast<double>(choice.pdfDpi));
   try {
-    // Opening reads only the header; no pixels are decoded yet.
-    header = vips::VImage::new_from_file(path.c_str(), vips::VImage::option()
-                                                           ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                                                           ->set("fail_on", VIPS_FAIL_ON_ERROR));
+    return vips::VImage::new_from_file(path.c_str(), options);
   } catch (const vips::VError& e) {
-    Refuse("cannot read " + page.format + " header: " + VipsReason(e));
+    Refuse("cannot read " + format + " header: " + VipsReason(e));
   }
+}
+
+}  // namespace
+
+int PageCount(const std::string& path) {
+  // Only formats that hold pages are opened here, in the coordinator; every
+  // other file is first opened by the worker that reads it.
+  CheckFile(path);
+  const char* loader = FindTrustedLoader(path);
+  if (loader == nullptr) return 1;
+  const std::string family = LoaderFamily(loader);
+  if (family != "tiff" && family != "pdf" && family != "gif" && family != "webp" &&
+      family != "heif" && family != "magick") {
+    return 1;
+  }
+  std::string format;
+  const vips::VImage header = OpenHeader(path, {}, format);
+  const bool paged = vips_image_get_typeof(header.get_image(), VIPS_META_N_PAGES) != 0;
+  return paged ? std::max(1, header.get_int(VIPS_META_N_PAGES)) : 1;
+}
+
+vips::VImage LoadDeepImage(const DecodedPage& page) {
+  std::string format;
+  const vips::VImage header = OpenHeader(page.path, page.choice, format);
+  try {
+    return ToDeep(header).copy_memory();
+  } catch (const vips::VError& e) {
+    Refuse("cannot decode " + format + " data: " + VipsReason(e));
+  }
+}
+
+DecodedPage LoadPage(const std::string& path, const LoadLimits& limits, const PageChoice& choice) {
+  DecodedPage page;
+  const vips::VImage header = OpenHeader(path, choice, page.format);
+  page.deep = IsDeep(header);
+  page.path = path;
+  page.choice = choice;
   const int64_t w = header.width(), h = header.height();
   if (w < 1 || h < 1) Refuse("image has no pixels");
   const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);

@@ -50,6 +50,7 @@ enum class PageStatus { Found, NotFound, Error };
 
 struct PageResult {
   std::string file;  // the input as the user named it
+  int page = 0;      // 1-based page of a multi-page file; 0: a file of one page
   PageStatus status = PageStatus::Error;
   ErrorKind errorKind = ErrorKind::Internal;
   std::string error;  // why the page failed; empty otherwise

@@ -9,6 +9,11 @@
 #include "app/fringe/page_error.h"
 #include "standin/detect.h"
 
+// The module's folder relative to the program's once installed.
+#ifndef FRINGE_MODULE_RELDIR
+#define FRINGE_MODULE_RELDIR "../lib/fringe"
+#endif
+
 namespace Fringe {
 
 namespace {
@@ -96,7 +101,13 @@ std::string DefaultModulePath() {
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "Fringe.9zf";
-  return (self.parent_path() / "Fringe.9zf").string();
+  // Beside the program in the build tree; where the install put it otherwise.
+  const std::filesystem::path here = self.parent_path();
+  for (const char* folder : {".", FRINGE_MODULE_RELDIR, "../lib/fringe", "../libexec/fringe"}) {
+    const auto candidate = (here / folder / "Fringe.9zf").lexically_normal();
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+  }
+  return (here / "Fringe.9zf").string();
 }
 
 }  // namespace Fringe

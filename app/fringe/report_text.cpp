@@ -20,12 +20,19 @@ std::string Tenths(double v) {
   return buf;
 }
 
+// Thousandths of a degree are far below what a scan can show; JSON keeps
+// every digit.
+std::string Degrees(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
 std::string ModulePart(const ModuleAnswer& a) {
   std::string text;
   for (const Corner& c : a.corners)
     text += " (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
-  return text + ", angle " + ExactNumber(a.angle) + " deg, confidence " +
-         std::to_string(a.confidence);
+  return text + ", angle " + Degrees(a.angle) + " deg, confidence " + std::to_string(a.confidence);
 }
 
 std::string Points(const std::array<OutlinePoint, 4>& points) {
@@ -48,7 +55,7 @@ std::string TextLine(const PageResult& r) {
       if (r.answer.found) line += " (the module reported one: " + r.refined.reason + ")";
     } else {
       line = r.file + ": photo at" + Points(r.refined.outline) + ", angle " +
-             ExactNumber(r.refined.angle) + " deg, " + r.refined.status;
+             Degrees(r.refined.angle) + " deg, " + r.refined.status;
       line += "\n  module:" + (r.answer.found ? ModulePart(r.answer) : std::string(" no photo"));
       if (r.refined.margin)
         line += "\n  picture inside a white margin:" + Points(r.refined.picture);

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "app/fringe/file_name_text.h"
+
 namespace Fringe {
 
 namespace {
@@ -37,7 +39,9 @@ ErrorKind KindFromName(const std::string& s) {
 
 nlohmann::ordered_json ToJson(const PageResult& r) {
   nlohmann::ordered_json j;
-  j["file"] = r.file;
+  j["file"] = FileNameText(r.file);
+  if (!IsValidUtf8(r.file)) j["file_escaped"] = true;
+  if (r.page > 0) j["page"] = r.page;
   j["status"] = StatusName(r.status);
   if (r.status == PageStatus::Error) {
     j["error"] = r.error;
@@ -74,15 +78,14 @@ std::string JsonLine(const PageResult& result) {
 }
 
 std::string AsJsonText(const std::string& name) {
-  const std::string text =
-      nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return nlohmann::json::parse(text).get<std::string>();
+  return FileNameText(name);
 }
 
 PageResult ResultFromJson(const nlohmann::json& j) {
   if (!j.is_object()) throw std::runtime_error("not a JSON object");
   PageResult r;
   r.file = j.at("file").get<std::string>();
+  r.page = j.value("page", 0);
   r.status = StatusFromName(j.at("status").get<std::string>());
   if (r.status == PageStatus::Error) {
     r.error = j.at("error").get<std::string>();
@@ -128,7 +131,9 @@ nlohmann::json ToJson(const PageSettings& s) {
           {"max_side", s.maxSide},
           {"max_pixels", s.maxPixels},
           {"refine", s.refine},
-          {"picture_edge", s.pictureEdge}};
+          {"picture_edge", s.pictureEdge},
+          {"pdf_dpi", s.pdfDpi},
+          {"eight_bit", s.eightBit}};
 }
 
 PageSettings SettingsFromJson(const nlohmann::json& j) {
@@ -144,6 +149,8 @@ PageSettings SettingsFromJson(const nlohmann::json& j) {
   s.maxPixels = j.at("max_pixels").get<uint64_t>();
   s.refine = j.value("refine", true);
   s.pictureEdge = j.value("picture_edge", false);
+  s.pdfDpi = j.value("pdf_dpi", s.pdfDpi);
+  s.eightBit = j.value("eight_bit", false);
   return s;
 }
 

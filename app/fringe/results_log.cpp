@@ -76,10 +76,13 @@ ResultsLog::ResultsLog(const std::string& path) : path_(path) {
       // Corrections saved by fringe review change no page's detection.
       if (j.is_object() && j.value("correction", false)) continue;
       PageResult r = ResultFromJson(j);
+      const std::string key = PageKey(r.file, r.page);
       if (r.status == PageStatus::Error && r.errorKind == ErrorKind::Internal) {
-        done_.erase(r.file);
+        done_.erase(key);
+        runs_.erase(key);
       } else {
-        done_[r.file] = std::move(r);
+        runs_[key] = j.contains("run") ? j.at("run") : nlohmann::json();
+        done_[key] = std::move(r);
       }
     } catch (const std::exception& e) {
       warnings_.push_back(path + ":" + std::to_string(lineNo) + ": line ignored: " + e.what());
@@ -91,8 +94,18 @@ ResultsLog::~ResultsLog() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+nlohmann::json ResultsLog::RunOf(const std::string& key) const {
+  const auto found = runs_.find(key);
+  return found == runs_.end() ? nlohmann::json() : found->second;
+}
+
 void ResultsLog::Append(const PageResult& result) {
-  WriteAll(fd_, JsonLine(result) + "\n", path_);
+  std::string line = JsonLine(result);
+  if (!run_.is_null() && line.size() > 1 && line.back() == '}') {
+    line.pop_back();
+    line += ",\"run\":" + run_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
+  }
+  WriteAll(fd_, line + "\n", path_);
 }
 
 }  // namespace Fringe

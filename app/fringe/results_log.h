@@ -8,9 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/fringe/page_result.h"
 
 namespace Fringe {
+
+// How the log tells pages apart: the file as JSON writes it, and the page of
+// a multi-page file.
+inline std::string PageKey(const std::string& fileText, int page) {
+  return page > 0 ? fileText + '\0' + std::to_string(page) : fileText;
+}
 
 class ResultsLog {
  public:
@@ -21,17 +29,23 @@ class ResultsLog {
   ResultsLog(const ResultsLog&) = delete;
   ResultsLog& operator=(const ResultsLog&) = delete;
 
-  // Pages already recorded, by file. A page whose last record is an internal
+  // Pages already recorded, by PageKey. A page whose last record is an internal
   // failure is not counted as done: it is tried again.
   const std::map<std::string, PageResult>& Done() const { return done_; }
   const std::vector<std::string>& Warnings() const { return warnings_; }
+  // The "run" record of a page's last line (by PageKey); null when it has none.
+  nlohmann::json RunOf(const std::string& key) const;
 
+  // Every line appended from now on carries this record of what produced it.
+  void SetRun(nlohmann::json run) { run_ = std::move(run); }
   void Append(const PageResult& result);
 
  private:
   std::string path_;
   int fd_ = -1;
   std::map<std::string, PageResult> done_;
+  std::map<std::string, nlohmann::json> runs_;
+  nlohmann::json run_;
   std::vector<std::string> warnings_;
 };
 

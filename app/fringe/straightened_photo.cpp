@@ -3,16 +3,21 @@
 
 namespace Fringe {
 
-vips::VImage StraightenedPhoto(const DecodedPage& page, const PhotoFrame& frame) {
+namespace {
+
+constexpr double kWhite8 = 255.0;
+constexpr double kWhite16 = 65535.0;
+
+vips::VImage Straighten(vips::VImage in, const DecodedPage& page, const PhotoFrame& frame,
+                        double white, VipsBandFormat format) {
   const AffineMap map = StraighteningMap(frame);
   // White outside the page; fully transparent (all zero, premultiplied) with alpha.
-  std::vector<double> background(static_cast<size_t>(page.channels), page.alpha ? 0.0 : 255.0);
+  std::vector<double> background(static_cast<size_t>(page.channels), page.alpha ? 0.0 : white);
   if (page.alpha) background.push_back(0.0);
 
-  vips::VImage in = page.image;
   // Interpolating premultiplied samples keeps transparent pixels' colours
   // from bleeding into the photo's edge.
-  if (page.alpha) in = in.premultiply();
+  if (page.alpha) in = in.premultiply(vips::VImage::option()->set("max_alpha", white));
   vips::VImage out =
       in.affine({map.matrix[0], map.matrix[1], map.matrix[2], map.matrix[3]},
                 vips::VImage::option()
@@ -22,8 +27,18 @@ vips::VImage StraightenedPhoto(const DecodedPage& page, const PhotoFrame& frame)
                     ->set("ody", map.ody)
                     ->set("extend", VIPS_EXTEND_BACKGROUND)
                     ->set("background", background));
-  if (page.alpha) out = out.unpremultiply();
-  return out.cast(VIPS_FORMAT_UCHAR);
+  if (page.alpha) out = out.unpremultiply(vips::VImage::option()->set("max_alpha", white));
+  return out.cast(format);
+}
+
+}  // namespace
+
+vips::VImage StraightenedPhoto(const DecodedPage& page, const PhotoFrame& frame) {
+  return Straighten(page.image, page, frame, kWhite8, VIPS_FORMAT_UCHAR);
+}
+
+vips::VImage StraightenedDeepPhoto(const DecodedPage& page, const PhotoFrame& frame) {
+  return Straighten(LoadDeepImage(page), page, frame, kWhite16, VIPS_FORMAT_USHORT);
 }
 
 }  // namespace Fringe

@@ -13,4 +13,9 @@ namespace Fringe {
 // alpha). Computed as it is written.
 vips::VImage StraightenedPhoto(const DecodedPage& page, const PhotoFrame& frame);
 
+// The same from the page at the depth of its file: 16-bit samples for a
+// 16-bit scan (read from the file again; detection keeps only the 8-bit
+// frame in memory), for formats that hold them.
+vips::VImage StraightenedDeepPhoto(const DecodedPage& page, const PhotoFrame& frame);
+
 }  // namespace Fringe

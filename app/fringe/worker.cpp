@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/fringe/exit_codes.h"
+#include "app/fringe/interrupt.h"
 #include "app/fringe/page_job.h"
 #include "app/fringe/photo_detector.h"
 #include "app/fringe/worker_protocol.h"
@@ -13,6 +14,8 @@
 namespace Fringe {
 
 int RunWorker() {
+  // A file half written when the batch is stopped is removed on the way out.
+  CatchInterrupts(false);
   std::string line;
   if (!std::getline(std::cin, line)) return kExitInternal;
   std::string modulePath;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/fringe/interrupt.h"
 #include "app/fringe/worker.h"
 #include "app/fringe/worker_protocol.h"
 
@@ -120,6 +121,156 @@ int PollTimeout(const std::vector<Worker>& pool, int pageTimeout) {
   return static_cast<int>(std::clamp<long long>(wait, 0, 60 * 1000));
 }
 
+// One call of WorkerPool::Run: the workers, the pages handed out and the
+// pages finished.
+class PoolRun {
+ public:
+  PoolRun(const std::vector<PageTask>& tasks, const std::function<void(size_t, PageResult)>& done,
+          const std::string& setupLine, int pageTimeout)
+      : tasks_(tasks), done_(done), setupLine_(setupLine), pageTimeout_(pageTimeout) {}
+
+  void Run(int workers) {
+    const size_t count = std::min(tasks_.size(), static_cast<size_t>(std::max(1, workers)));
+    for (size_t i = 0; i < count; ++i) StartWorker();
+    while (finished_ < tasks_.size() && InterruptSignal() == 0) {
+      if (pool_.empty()) {
+        StartWorker();
+        continue;
+      }
+      if (!WaitAndServe()) break;
+    }
+    StopAll();
+  }
+
+ private:
+  void Finish(size_t index, PageResult result) {
+    result.file = tasks_[index].display;
+    result.page = tasks_[index].page;
+    ++finished_;
+    done_(index, std::move(result));
+  }
+
+  // Every new or idle worker gets a page at once, so that each worker that
+  // dies takes exactly one page with it and the batch always ends.
+  void Feed(Worker& w) {
+    if (next_ >= tasks_.size() || InterruptSignal() != 0) return;
+    w.task = next_;
+    w.deadline = Clock::now() + std::chrono::seconds(pageTimeout_);
+    WriteLine(w.in, JobLine(next_, tasks_[next_]));
+    ++next_;
+  }
+
+  void StartWorker() {
+    std::string error;
+    std::optional<Worker> w = Spawn(setupLine_, error);
+    if (!w) {
+      // Without a process there is nowhere to run the page.
+      if (next_ < tasks_.size()) {
+        const size_t index = next_++;
+        Finish(index, ErrorResult(tasks_[index].display, ErrorKind::Internal, error));
+      }
+      return;
+    }
+    Feed(*w);
+    pool_.push_back(std::move(*w));
+  }
+
+  // Waits for answers or a deadline and serves them; false when waiting failed.
+  bool WaitAndServe() {
+    std::vector<pollfd> fds;
+    for (const Worker& w : pool_) fds.push_back({w.out, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), PollTimeout(pool_, pageTimeout_)) < 0) {
+      return errno == EINTR;
+    }
+    const Clock::time_point now = Clock::now();
+    for (size_t i = pool_.size(); i-- > 0;) {
+      Worker& w = pool_[i];
+      if (fds[i].revents != 0) {
+        ReadReplies(w);
+      } else if (pageTimeout_ > 0 && w.task && now >= w.deadline) {
+        // Hung, or too slow: the page fails, the batch goes on.
+        w.fatal =
+            "worker process stopped after " + std::to_string(pageTimeout_) + " s (--page-timeout)";
+      } else {
+        continue;
+      }
+      if (w.out < 0 || !w.fatal.empty()) Retire(i);
+    }
+    return true;
+  }
+
+  // Reads what the worker wrote and finishes the pages it answered. A worker
+  // that ended or answered wrongly is marked for retiring: its output closed,
+  // or w.fatal set.
+  void ReadReplies(Worker& w) {
+    char chunk[4096];
+    const ssize_t n = ::read(w.out, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) return;
+    if (n <= 0) {
+      ::close(w.out);
+      w.out = -1;
+      return;
+    }
+    w.buffer.append(chunk, static_cast<size_t>(n));
+    size_t newline;
+    while (w.fatal.empty() && (newline = w.buffer.find('\n')) != std::string::npos) {
+      const std::string line = w.buffer.substr(0, newline);
+      w.buffer.erase(0, newline + 1);
+      try {
+        Reply reply = ParseReplyLine(line);
+        if (!reply.fatal.empty()) {
+          w.fatal = reply.fatal;
+        } else if (w.task && reply.id == w.task) {
+          const size_t index = *w.task;
+          w.task.reset();
+          Finish(index, std::move(reply.result));
+          Feed(w);
+        } else {
+          w.fatal = "worker process answered for a page it was not given";
+        }
+      } catch (const std::exception& e) {
+        w.fatal = std::string("unreadable answer from worker process: ") + e.what();
+      }
+    }
+  }
+
+  // The one way a worker leaves the pool: killed when it is still running
+  // (a fault or a timeout), reaped, its page failed with the reason unless
+  // the batch is being interrupted, and replaced while pages remain.
+  void Retire(size_t i) {
+    Worker& w = pool_[i];
+    if (!w.fatal.empty()) ::kill(w.pid, SIGKILL);
+    const int status = Reap(w);
+    // Ctrl-C reaches the workers too; their pages are simply not finished.
+    const bool interrupted = InterruptSignal() != 0;
+    if (w.task && !interrupted) {
+      const std::string why = w.fatal.empty() ? DeathReason(status) : w.fatal;
+      Finish(*w.task, ErrorResult(tasks_[*w.task].display, ErrorKind::Internal,
+                                  why + " while processing this page"));
+    }
+    pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (next_ < tasks_.size() && !interrupted) StartWorker();
+  }
+
+  // Idle workers end when their input closes; busy ones are asked to stop
+  // (removing any file half written) when the batch is interrupted.
+  void StopAll() {
+    for (Worker& w : pool_) {
+      if (w.task && InterruptSignal() != 0) ::kill(w.pid, SIGTERM);
+      Reap(w);
+    }
+    pool_.clear();
+  }
+
+  const std::vector<PageTask>& tasks_;
+  const std::function<void(size_t, PageResult)>& done_;
+  const std::string& setupLine_;
+  int pageTimeout_;
+  std::vector<Worker> pool_;
+  size_t next_ = 0;
+  size_t finished_ = 0;
+};
+
 }  // namespace
 
 WorkerPool::WorkerPool(int workers, std::string modulePath, const PageSettings& settings,
@@ -128,112 +279,7 @@ WorkerPool::WorkerPool(int workers, std::string modulePath, const PageSettings& 
 
 void WorkerPool::Run(const std::vector<PageTask>& tasks,
                      const std::function<void(size_t, PageResult)>& done) {
-  std::vector<Worker> pool;
-  size_t next = 0, finished = 0;
-
-  auto finish = [&](size_t index, PageResult result) {
-    result.file = tasks[index].display;
-    ++finished;
-    done(index, std::move(result));
-  };
-  // Every new or idle worker gets a page at once, so that each worker that
-  // dies takes exactly one page with it and the batch always ends.
-  auto feed = [&](Worker& w) {
-    if (next < tasks.size()) {
-      w.task = next;
-      w.deadline = Clock::now() + std::chrono::seconds(pageTimeout_);
-      WriteLine(w.in, JobLine(next, tasks[next]));
-      ++next;
-    }
-  };
-  auto startWorker = [&]() {
-    std::string error;
-    std::optional<Worker> w = Spawn(setupLine_, error);
-    if (!w) {
-      // Without a process there is nowhere to run the page.
-      if (next < tasks.size()) {
-        const size_t index = next++;
-        finish(index, ErrorResult(tasks[index].display, ErrorKind::Internal, error));
-      }
-      return;
-    }
-    feed(*w);
-    pool.push_back(std::move(*w));
-  };
-
-  const size_t count = std::min(tasks.size(), static_cast<size_t>(std::max(1, workers_)));
-  for (size_t i = 0; i < count; ++i) startWorker();
-
-  while (finished < tasks.size()) {
-    if (pool.empty()) {
-      startWorker();
-      continue;
-    }
-    std::vector<pollfd> fds;
-    for (const Worker& w : pool) fds.push_back({w.out, POLLIN, 0});
-    if (::poll(fds.data(), fds.size(), PollTimeout(pool, pageTimeout_)) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    const Clock::time_point now = Clock::now();
-    for (size_t i = pool.size(); i-- > 0;) {
-      Worker& w = pool[i];
-      if (fds[i].revents == 0) {
-        if (pageTimeout_ <= 0 || !w.task || now < w.deadline) continue;
-        // Hung, or too slow: the page fails, the batch goes on.
-        w.fatal =
-            "worker process stopped after " + std::to_string(pageTimeout_) + " s (--page-timeout)";
-        ::kill(w.pid, SIGKILL);
-        Reap(w);
-        finish(*w.task, ErrorResult(tasks[*w.task].display, ErrorKind::Internal,
-                                    w.fatal + " while processing this page"));
-        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
-        if (next < tasks.size()) startWorker();
-        continue;
-      }
-      char chunk[4096];
-      const ssize_t n = ::read(w.out, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      bool broken = n <= 0;
-      if (n > 0) {
-        w.buffer.append(chunk, static_cast<size_t>(n));
-        size_t newline;
-        while (!broken && (newline = w.buffer.find('\n')) != std::string::npos) {
-          const std::string line = w.buffer.substr(0, newline);
-          w.buffer.erase(0, newline + 1);
-          try {
-            Reply reply = ParseReplyLine(line);
-            if (!reply.fatal.empty()) {
-              w.fatal = reply.fatal;
-              broken = true;
-            } else if (w.task && reply.id == w.task) {
-              const size_t index = *w.task;
-              w.task.reset();
-              finish(index, std::move(reply.result));
-              feed(w);
-            } else {
-              w.fatal = "worker process answered for a page it was not given";
-              broken = true;
-            }
-          } catch (const std::exception& e) {
-            w.fatal = std::string("unreadable answer from worker process: ") + e.what();
-            broken = true;
-          }
-        }
-      }
-      if (!broken) continue;
-      if (!w.fatal.empty()) ::kill(w.pid, SIGKILL);
-      const int status = Reap(w);
-      if (w.task) {
-        const std::string why = w.fatal.empty() ? DeathReason(status) : w.fatal;
-        finish(*w.task, ErrorResult(tasks[*w.task].display, ErrorKind::Internal,
-                                    why + " while processing this page"));
-      }
-      pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
-      if (next < tasks.size()) startWorker();
-    }
-  }
-  for (Worker& w : pool) Reap(w);
+  PoolRun(tasks, done, setupLine_, pageTimeout_).Run(workers_);
 }
 
 }  // namespace Fringe

@@ -61,14 +61,16 @@ std::string JobLine(size_t id, const PageTask& task) {
   return Dump({{"id", id},
                {"path", HexEncode(task.path)},
                {"display", HexEncode(task.display)},
-               {"stem", HexEncode(task.outStem)}});
+               {"stem", HexEncode(task.outStem)},
+               {"page", task.page}});
 }
 
 std::pair<size_t, PageTask> ParseJobLine(const std::string& line) {
   const nlohmann::json j = nlohmann::json::parse(line);
-  return {j.at("id").get<size_t>(), PageTask{HexDecode(j.at("path").get<std::string>()),
-                                             HexDecode(j.at("display").get<std::string>()),
-                                             HexDecode(j.at("stem").get<std::string>())}};
+  return {j.at("id").get<size_t>(),
+          PageTask{HexDecode(j.at("path").get<std::string>()),
+                   HexDecode(j.at("display").get<std::string>()),
+                   HexDecode(j.at("stem").get<std::string>()), j.value("page", 0)}};
 }
 
 std::string ReplyLine(size_t id, const PageResult& result) {

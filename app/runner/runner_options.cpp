@@ -74,6 +74,9 @@ page sets (for comparing two builds of the module)
   --golden FILE          run the golden pages, write their results to FILE
   --sweep COUNT SEED FILE   run COUNT pages drawn from SEED, write results to FILE
   --compare FILE         run the pages FILE names and compare with its results
+
+exit codes: 0 as expected, 1 a run failed or results differ, 64 wrong command line,
+70 the module could not be loaded or run
 )";
 }
 

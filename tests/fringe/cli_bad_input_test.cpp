@@ -101,7 +101,7 @@ TEST_F(BadInputTest, HeadersPromisingTooManyPixelsAreRefusedBeforeDecoding) {
   WriteBytes(tmp_ / "bomb.png", PromisingPng(200000, 200000));
   const RunOutcome r = Fringe({"detect", tmp_ / "bomb.png"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("40000000000 pixels, above the limit of 250000000 (--max-pixels)"),
+  EXPECT_NE(r.err.find("40000000000 pixels, above the limit of 100000000 (--max-pixels)"),
             std::string::npos)
       << r.err;
   // Refused from the header: nothing near the promised size was allocated.

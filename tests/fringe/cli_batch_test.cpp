@@ -28,11 +28,13 @@ class BatchTest : public CliTest {
     std::ofstream(tmp_ / "in/sub/broken.png") << "not a png";
   }
 
-  // JSON lines without the timings, which differ from run to run.
+  // JSON lines without the timings, which differ from run to run, and the
+  // record of the run, which only the results file holds.
   static std::vector<nlohmann::json> Results(const std::vector<nlohmann::json>& lines) {
     std::vector<nlohmann::json> out;
     for (nlohmann::json j : lines) {
       j.erase("times_ms");
+      j.erase("run");
       out.push_back(j);
     }
     return out;

@@ -89,7 +89,11 @@ TEST_F(FaultsTest, ASinglePageThatHangsIsStoppedAndReportedInItsResultsFile) {
             std::string::npos)
       << line;
   EXPECT_NE(r.err.find(hang + ":"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadFile(results), r.out);
+  // The results file adds the record of the run that wrote the line.
+  nlohmann::json recorded = nlohmann::json::parse(ReadFile(results));
+  EXPECT_EQ(recorded["run"]["command"], "detect");
+  recorded.erase("run");
+  EXPECT_EQ(recorded, line);
 }
 
 TEST_F(FaultsTest, APageTimeLimitMustBeAWholeNumberOfSecondsFromZero) {

@@ -94,7 +94,7 @@ TEST_F(OutputsTest, PhotosKeepTheInputsFormatUnlessAsked) {
   };
   const std::vector<Case> cases = {
       {"a.jpg", Layout::Rgb, {}, "a.photo.jpg", 3},
-      {"b.tif", Layout::Rgb16, {}, "b.photo.tif", 3},
+      {"b.tif", Layout::Rgb16, {"--eight-bit"}, "b.photo.tif", 3},  // 16 bits: cli_depth_test
       {"c.webp", Layout::RgbAlpha, {}, "c.photo.webp", 4},
       {"d.png", Layout::GrayAlpha, {}, "d.photo.png", 2},
       {"e.png", Layout::RgbAlpha, {"--format", "jpg"}, "e.photo.jpg", 3},  // alpha flattened
@@ -136,14 +136,14 @@ TEST_F(OutputsTest, PhotosKeepTheInputsColourProfile) {
   EXPECT_EQ(std::memcmp(inData, outData, inSize), 0);
 }
 
-TEST_F(OutputsTest, FoldersAreMirroredAndPagesWithoutPhotoWriteNothing) {
+TEST_F(OutputsTest, FoldersAreMirroredAndPagesWithoutPhotoGetOnlyTheirPicture) {
   WritePageFile("in/x/one.png");
   WritePageFile("in/two.png", Layout::Rgb, 0.0, false);
   const RunOutcome r = Fringe({"all", "--json", "-q", tmp_ / "in", "-o", tmp_ / "out"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "out/x/one.outline.jpg"));
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "out/x/one.photo.png"));
-  EXPECT_FALSE(std::filesystem::exists(tmp_ / "out/two.outline.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(tmp_ / "out/two.outline.jpg"));
   EXPECT_FALSE(std::filesystem::exists(tmp_ / "out/two.photo.png"));
   EXPECT_TRUE(r.err.empty()) << r.err;  // -q
 }

@@ -11,8 +11,7 @@ using UsageTest = CliTest;
 TEST_F(UsageTest, HelpAndVersion) {
   const RunOutcome help = RunFringe({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* text : {"detect", "draw", "crop", "all", "Exit codes:", "stored pixels",
-                           "counter-clockwise", "JSON Lines"}) {
+  for (const char* text : {"detect", "draw", "crop", "all", "Exit codes:", "man fringe"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   const RunOutcome crop = RunFringe({"crop", "--help"});

@@ -25,8 +25,9 @@
 
 namespace {
 
+// The exit codes of fringe: 64 a wrong command line, 70 an internal failure.
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
+constexpr int kExitFailure = 70;
 constexpr int kExitUsage = 64;
 
 struct Settings {

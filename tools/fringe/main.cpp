@@ -9,6 +9,9 @@
 #include "app/fringe/batch.h"
 #include "app/fringe/cli.h"
 #include "app/fringe/exit_codes.h"
+#include "app/fringe/loader_policy.h"
+#include "app/fringe/merge.h"
+#include "app/fringe/page_counter.h"
 #include "app/fringe/worker.h"
 #include "app/review/from_results.h"
 #include "app/review/review_command.h"
@@ -25,8 +28,10 @@ void SetUpVips(const char* argv0, bool worker) {
   g_log_set_handler(
       "VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
       nullptr);
-  // Loaders that libvips itself does not trust with hostile files stay off.
+  // Loaders that libvips itself does not trust with hostile files stay off,
+  // but for the few fringe vetted (loader_policy.h).
   vips_block_untrusted_set(TRUE);
+  Fringe::AllowVettedLoaders();
   // Each page is decoded once and used at once: caching would only hold memory.
   vips_cache_set_max(0);
   vips_cache_set_max_mem(0);
@@ -41,15 +46,17 @@ int main(int argc, char** argv) {
   // A worker that dies shows as the end of its pipe, not as a signal here.
   ::signal(SIGPIPE, SIG_IGN);
   const bool worker = argc == 2 && std::string(argv[1]) == Fringe::kWorkerCommand;
+  const bool counter = argc == 2 && std::string(argv[1]) == Fringe::kPageCounterCommand;
   int rc = Fringe::kExitInternal;
   try {
-    if (worker) {
+    if (worker || counter) {
       SetUpVips(argv[0], true);
-      rc = Fringe::RunWorker();
+      rc = worker ? Fringe::RunWorker() : Fringe::RunPageCounter();
     } else {
       int parseExit = 0;
       const auto options = Fringe::ParseCommandLine(argc, argv, parseExit);
       if (!options) return parseExit;
+      if (options->command == "merge") return Fringe::RunMerge(options->inputs);
       SetUpVips(argv[0], false);
       if (options->command == "review") {
         rc = Fringe::RunReview(*options);

@@ -19,8 +19,11 @@ namespace {
 
 using Standin::FourCC;
 
+// The exit codes of fringe: 1 a run found a problem or a difference, 64 a
+// wrong command line, 70 a module that could not be loaded or run.
 constexpr int kExitProblem = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = 64;
+constexpr int kExitInternal = 70;
 
 std::vector<uint8_t> ReadRaw(const std::string& path, size_t expected) {
   std::ifstream file(path, std::ios::binary);
@@ -235,6 +238,6 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "fringe-runner: %s\n", error.what());
-    return kExitProblem;
+    return kExitInternal;
   }
 }

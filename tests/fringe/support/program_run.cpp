@@ -59,7 +59,8 @@ std::vector<nlohmann::json> RunOutcome::JsonLines() const {
 namespace {
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& outPath,
-            const std::string& errPath, const std::string& cwd) {
+            const std::string& errPath, const std::string& cwd, std::string program = "") {
+  if (program.empty()) program = FringeProgram();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -68,16 +69,15 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& outPath,
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  std::vector<std::string> argv = {FringeProgram()};
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (std::string& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
   pid_t pid = -1;
-  const int rc =
-      ::posix_spawn(&pid, FringeProgram().c_str(), &actions, nullptr, cargv.data(), environ);
+  const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + FringeProgram());
+  if (rc != 0) throw std::runtime_error("cannot start " + program);
   return pid;
 }
 
@@ -95,10 +95,11 @@ int WaitFringe(int pid) {
   return status;
 }
 
-RunOutcome RunFringe(const std::vector<std::string>& args, const std::string& cwd) {
+RunOutcome RunFringe(const std::vector<std::string>& args, const std::string& cwd,
+                     const std::string& program) {
   TempFolder capture;
   const std::string outPath = capture / "stdout", errPath = capture / "stderr";
-  const pid_t pid = Spawn(args, outPath, errPath, cwd);
+  const pid_t pid = Spawn(args, outPath, errPath, cwd, program);
   int status = 0;
   rusage usage{};
   while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {

@@ -33,8 +33,10 @@ std::string CrashingModule();
 // named by FRINGE_FORWARD_MODULE.
 std::string BrokenModule();
 
-// Runs fringe with args in folder cwd (empty: the current one).
-RunOutcome RunFringe(const std::vector<std::string>& args, const std::string& cwd = "");
+// Runs fringe (or a copy of it at program) with args in folder cwd (empty:
+// the current one).
+RunOutcome RunFringe(const std::vector<std::string>& args, const std::string& cwd = "",
+                     const std::string& program = "");
 
 // Starts fringe without waiting, its output going to the files named.
 int StartFringe(const std::vector<std::string>& args, const std::string& outPath,
