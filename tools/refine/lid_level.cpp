@@ -187,17 +187,21 @@ void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels)
                        channels, pixels.data(), static_cast<std::ptrdiff_t>(width) * channels};
   const LidEstimate lid = EstimateLid(view);
   if (lid.level <= 0.0) return;
+  // Along a row the surface is a quadratic in u alone: its coefficients once
+  // per row, so that a 600 dpi page costs one division per pixel.
+  const std::array<double, 6>& k = lid.surface;
+  const double du = 1.0 / width;
   for (int y = 0; y < height; ++y) {
-    uint8_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) *
-                                       static_cast<size_t>(channels);
+    uint8_t* p = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) *
+                                     static_cast<size_t>(channels);
     const double v = (y + 0.5) / height;
-    for (int x = 0; x < width; ++x) {
-      const double surface = std::max(16.0, Evaluate(lid.surface, (x + 0.5) / width, v));
-      const double gain = kWhite / surface;
-      for (int c = 0; c < channels; ++c) {
-        const double value = row[x * channels + c] * gain;
-        row[x * channels + c] = static_cast<uint8_t>(std::min(255.0, value + 0.5));
-      }
+    const double a = k[0] + k[2] * v + k[5] * v * v;
+    const double b = k[1] + k[4] * v;
+    for (int x = 0; x < width; ++x, p += channels) {
+      const double u = (x + 0.5) * du;
+      const double gain = kWhite / std::max(16.0, a + (b + k[3] * u) * u);
+      for (int c = 0; c < channels; ++c)
+        p[c] = static_cast<uint8_t>(std::min(255.0, p[c] * gain + 0.5));
     }
   }
 }
