@@ -82,12 +82,8 @@ int Sum3(const PageImage& page, int x, int y) {
   return page.channels == 1 ? 3 * p[0] : p[0] + p[1] + p[2];
 }
 
-}  // namespace
-
-LidEstimate EstimateLid(const PageImage& page) {
-  LidEstimate out;
-  if (!CheckPageImage(page).empty() || page.width < 2 * kBlock || page.height < 2 * kBlock)
-    return out;
+// A grid of small blocks over the page: each one's median gray and noise.
+std::vector<Block> MeasureBlocks(const PageImage& page) {
   const int across = std::clamp(page.width / 120, 4, 16);
   const int down = std::clamp(page.height / 120, 4, 16);
   std::vector<Block> blocks;
@@ -119,6 +115,16 @@ LidEstimate EstimateLid(const PageImage& page) {
       blocks.push_back(b);
     }
   }
+  return blocks;
+}
+
+}  // namespace
+
+LidEstimate EstimateLid(const PageImage& page) {
+  LidEstimate out;
+  if (!CheckPageImage(page).empty() || page.width < 2 * kBlock || page.height < 2 * kBlock)
+    return out;
+  const std::vector<Block> blocks = MeasureBlocks(page);
   std::vector<double> noises;
   for (const Block& b : blocks) noises.push_back(b.noise);
   out.noise = Nth(noises, 0.2);
