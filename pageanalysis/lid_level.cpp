@@ -82,12 +82,8 @@ int Sum3(const PageImage& page, int x, int y) {
   return page.channels == 1 ? 3 * p[0] : p[0] + p[1] + p[2];
 }
 
-}  // namespace
-
-LidEstimate EstimateLid(const PageImage& page) {
-  LidEstimate out;
-  if (!CheckPageImage(page).empty() || page.width < 2 * kBlock || page.height < 2 * kBlock)
-    return out;
+// A grid of small blocks over the page: each one's median gray and noise.
+std::vector<Block> MeasureBlocks(const PageImage& page) {
   const int across = std::clamp(page.width / 120, 4, 16);
   const int down = std::clamp(page.height / 120, 4, 16);
   std::vector<Block> blocks;
@@ -95,8 +91,12 @@ LidEstimate EstimateLid(const PageImage& page) {
   std::array<uint16_t, 766> steps{};
   for (int by = 0; by < down; ++by) {
     for (int bx = 0; bx < across; ++bx) {
-      const int x0 = static_cast<int>((bx + 0.5) * page.width / across) - kBlock / 2;
-      const int y0 = static_cast<int>((by + 0.5) * page.height / down) - kBlock / 2;
+      // Kept inside the page: on a page only a few blocks high the centres of
+      // the outer rows lie closer to the edge than half a block.
+      const int x0 = std::clamp(static_cast<int>((bx + 0.5) * page.width / across) - kBlock / 2, 0,
+                                page.width - kBlock);
+      const int y0 = std::clamp(static_cast<int>((by + 0.5) * page.height / down) - kBlock / 2, 0,
+                                page.height - kBlock);
       values.fill(0);
       steps.fill(0);
       for (int y = y0; y < y0 + kBlock; ++y) {
@@ -119,6 +119,16 @@ LidEstimate EstimateLid(const PageImage& page) {
       blocks.push_back(b);
     }
   }
+  return blocks;
+}
+
+}  // namespace
+
+LidEstimate EstimateLid(const PageImage& page) {
+  LidEstimate out;
+  if (!CheckPageImage(page).empty() || page.width < 2 * kBlock || page.height < 2 * kBlock)
+    return out;
+  const std::vector<Block> blocks = MeasureBlocks(page);
   std::vector<double> noises;
   for (const Block& b : blocks) noises.push_back(b.noise);
   out.noise = Nth(noises, 0.2);
@@ -187,17 +197,21 @@ void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels)
                        channels, pixels.data(), static_cast<std::ptrdiff_t>(width) * channels};
   const LidEstimate lid = EstimateLid(view);
   if (lid.level <= 0.0) return;
+  // Along a row the surface is a quadratic in u alone: its coefficients once
+  // per row, so that a 600 dpi page costs one division per pixel.
+  const std::array<double, 6>& k = lid.surface;
+  const double du = 1.0 / width;
   for (int y = 0; y < height; ++y) {
-    uint8_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) *
-                                       static_cast<size_t>(channels);
+    uint8_t* p = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) *
+                                     static_cast<size_t>(channels);
     const double v = (y + 0.5) / height;
-    for (int x = 0; x < width; ++x) {
-      const double surface = std::max(16.0, Evaluate(lid.surface, (x + 0.5) / width, v));
-      const double gain = kWhite / surface;
-      for (int c = 0; c < channels; ++c) {
-        const double value = row[x * channels + c] * gain;
-        row[x * channels + c] = static_cast<uint8_t>(std::min(255.0, value + 0.5));
-      }
+    const double a = k[0] + k[2] * v + k[5] * v * v;
+    const double b = k[1] + k[4] * v;
+    for (int x = 0; x < width; ++x, p += channels) {
+      const double u = (x + 0.5) * du;
+      const double gain = kWhite / std::max(16.0, a + (b + k[3] * u) * u);
+      for (int c = 0; c < channels; ++c)
+        p[c] = static_cast<uint8_t>(std::min(255.0, p[c] * gain + 0.5));
     }
   }
 }

@@ -20,14 +20,9 @@ double Median(std::vector<double>& values) {
   return m;
 }
 
-}  // namespace
-
-LineFitResult FitLineRobust(std::span<const FitSample> samples, const RobustFitOptions& options) {
-  LineFitResult result;
+// Start: median slope over far-apart pairs, then the median offset.
+bool StartingLine(std::span<const FitSample> samples, double& slope, double& offset) {
   const size_t n = samples.size();
-  if (n < static_cast<size_t>(std::max(options.minInliers, 2))) return result;
-
-  // Start: median slope over far-apart pairs, then the median offset.
   std::vector<double> scratch;
   scratch.reserve(n);
   const size_t half = n / 2;
@@ -37,11 +32,47 @@ LineFitResult FitLineRobust(std::span<const FitSample> samples, const RobustFitO
     const double dt = b.t - a.t;
     if (std::abs(dt) > 1e-9) scratch.push_back((b.s - a.s) / dt);
   }
-  if (scratch.empty()) return result;
-  double slope = Median(scratch);
+  if (scratch.empty()) return false;
+  slope = Median(scratch);
   scratch.clear();
   for (const FitSample& p : samples) scratch.push_back(p.s - slope * p.t);
-  double offset = Median(scratch);
+  offset = Median(scratch);
+  return true;
+}
+
+// Inliers and their spread about the final line.
+void Finish(std::span<const FitSample> samples, const RobustFitOptions& options, double offset,
+            double slope, double scale, LineFitResult& result) {
+  const double cutoff = options.tukeyConstant * scale;
+  double sw = 0.0, sr = 0.0;
+  int inliers = 0;
+  for (const FitSample& p : samples) {
+    const double r = p.s - (offset + slope * p.t);
+    if (std::abs(r) >= cutoff) continue;
+    ++inliers;
+    sw += p.weight;
+    sr += p.weight * r * r;
+  }
+  if (inliers < options.minInliers || !(sw > 0.0)) return;
+  result.ok = true;
+  result.offset = offset;
+  result.slope = slope;
+  result.scale = scale;
+  result.inliers = inliers;
+  result.rms = std::sqrt(sr / sw);
+}
+
+}  // namespace
+
+LineFitResult FitLineRobust(std::span<const FitSample> samples, const RobustFitOptions& options) {
+  LineFitResult result;
+  const size_t n = samples.size();
+  if (n < static_cast<size_t>(std::max(options.minInliers, 2))) return result;
+
+  double slope = 0.0, offset = 0.0;
+  if (!StartingLine(samples, slope, offset)) return result;
+  std::vector<double> scratch;
+  scratch.reserve(n);
 
   std::vector<double> residual(n);
   double scale = options.minScale;
@@ -86,24 +117,7 @@ LineFitResult FitLineRobust(std::span<const FitSample> samples, const RobustFitO
     if (settled) break;
   }
 
-  // Inliers and their spread about the final line.
-  const double cutoff = options.tukeyConstant * scale;
-  double sw = 0.0, sr = 0.0;
-  int inliers = 0;
-  for (const FitSample& p : samples) {
-    const double r = p.s - (offset + slope * p.t);
-    if (std::abs(r) >= cutoff) continue;
-    ++inliers;
-    sw += p.weight;
-    sr += p.weight * r * r;
-  }
-  if (inliers < options.minInliers || !(sw > 0.0)) return result;
-  result.ok = true;
-  result.offset = offset;
-  result.slope = slope;
-  result.scale = scale;
-  result.inliers = inliers;
-  result.rms = std::sqrt(sr / sw);
+  Finish(samples, options, offset, slope, scale, result);
   return result;
 }
 

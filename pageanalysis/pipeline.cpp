@@ -49,7 +49,7 @@ std::optional<Refinement> RefineFromLidSeed(const PageImage& page, const ModuleA
                     QuadArea(seed->corners) > growth * QuadArea(current.outline)))
     return std::nullopt;
   const Vec2 centre = (module.corners[0] + module.corners[2]) * 0.5;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 4 && module.FoundPhoto(); ++k) {
     const Vec2 a = seed->corners[k], b = seed->corners[(k + 1) % 4];
     if (Cross(b - a, centre - a) < 0.0) return std::nullopt;
   }
@@ -65,6 +65,21 @@ std::optional<Refinement> RefineFromLidSeed(const PageImage& page, const ModuleA
   if (out.status == RefineStatus::kRefined)
     out.reason = "every side found again around the photo's extent on the lid";
   return out;
+}
+
+// The module found no photo: a faint print may still depart from the lid.
+// Taken only when every side is found again around it; the module's answer
+// stays as it was.
+void LookWithoutTheModule(const PageImage& page, const ModuleAnswer& module, RefineOptions& options,
+                          Refinement& refined) {
+  if (!options.lid) options.lid = EstimateLid(page);
+  if (options.lid->level <= 0.0) return;
+  std::optional<Refinement> found = RefineFromLidSeed(page, module, options, refined);
+  if (!found || found->status != RefineStatus::kRefined) return;
+  found->foundByTool = true;
+  found->reason =
+      "the module found no photo; every side found around the print's extent on the lid";
+  refined = std::move(*found);
 }
 
 }  // namespace
@@ -128,6 +143,8 @@ PipelineResult RefineDetection(Detector& detector, const PageImage& page, const 
       if (auto other = RefineFromLidSeed(page, chosen, refineOptions, result.refined)) {
         result.refined = std::move(*other);
       }
+    } else {
+      LookWithoutTheModule(page, chosen, refineOptions, result.refined);
     }
   }
   result.refineSeconds = Since(start);

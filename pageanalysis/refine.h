@@ -73,6 +73,7 @@ struct Refinement {
   std::array<SideResult, 4> sides{};  // top, right, bottom, left
   bool margin = false;                // a white paper margin was found
   Quad picture{};                     // the picture inside the margin (the outline without one)
+  bool foundByTool = false;           // the module found no photo; refinement found this one
 };
 
 struct RefineOptions {

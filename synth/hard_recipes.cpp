@@ -61,38 +61,9 @@ void DrawRealScanKind(HardPageRecipe& s, Draw& draw, int first) {
   }
 }
 
-}  // namespace
-
-std::string_view HardKindName(HardKind kind) {
-  const int k = static_cast<int>(kind);
-  if (k < 0 || k >= static_cast<int>(HardKind::kCount)) return "unknown";
-  return kKindNames[static_cast<size_t>(k)];
-}
-
-std::optional<HardKind> HardKindFromName(std::string_view name) {
-  for (size_t k = 0; k < kKindNames.size(); ++k)
-    if (kKindNames[k] == name) return static_cast<HardKind>(k);
-  return std::nullopt;
-}
-
-HardPageRecipe MakeHardPageRecipe(HardKind kind, uint32_t seed, int width, int height) {
-  Draw draw(0xA5D1C0DEULL ^ (static_cast<uint64_t>(seed) << 17U) ^
-            (static_cast<uint64_t>(static_cast<int>(kind)) << 45U));
-  HardPageRecipe s;
-  s.kind = kind;
-  s.width = width;
-  s.height = height;
-  s.seed = seed;
-  s.color = draw.Chance(0.7);
-  s.lidLevel = draw.Uniform(236.0, 250.0);
-  s.noise = draw.Uniform(1.5, 3.5);
-  s.edgeSoftness = draw.Uniform(0.8, 1.6);
-  s.paperWhite = std::min(253.0, s.lidLevel + draw.Uniform(2.0, 9.0));
-  s.paperWidth = draw.Uniform(0.35, 0.72) * width;
-  s.paperHeight = draw.Uniform(0.35, 0.72) * height;
-  s.angleDegrees = draw.Chance(0.8) ? draw.Uniform(-6.0, 6.0) : draw.Uniform(-20.0, 20.0);
-  s.innerLine = draw.Chance(0.2);
-
+// Each kind's own parameters; keepClear grows where the kind needs room
+// between the paper and the page's edge.
+void DrawKindEffects(HardPageRecipe& s, Draw& draw, int first, double& keepClear) {
   auto band = [&draw](SideShadow& side) {
     side.bandWidth = draw.Uniform(4.0, 9.0);
     side.bandDepth = draw.Uniform(0.25, 0.6);
@@ -101,10 +72,7 @@ HardPageRecipe MakeHardPageRecipe(HardKind kind, uint32_t seed, int width, int h
     side.rampLength = draw.Uniform(4.0, 15.0);
     side.rampDepth = draw.Uniform(0.2, 0.45);
   };
-  const int first = draw.Integer(0, 3);
-  double keepClear = 40.0;  // px between the paper and the page edge
-
-  switch (kind) {
+  switch (s.kind) {
     case HardKind::kPlain:
       break;
     case HardKind::kWhiteBorder:
@@ -180,8 +148,12 @@ HardPageRecipe MakeHardPageRecipe(HardKind kind, uint32_t seed, int width, int h
     case HardKind::kCount:
       throw std::invalid_argument("not a hard page kind");
   }
+}
 
-  // Place the paper: clear of the page edges, or over one of them for kOffPage.
+// Place the paper: clear of the page edges, or over one of them for kOffPage.
+void PlaceOnPage(HardPageRecipe& s, Draw& draw, int first, double keepClear) {
+  const HardKind kind = s.kind;
+  const int width = s.width, height = s.height;
   const auto reach = PaperReach(s);
   const double spanX = width - 2.0 * (reach[0] + keepClear);
   const double spanY = height - 2.0 * (reach[1] + keepClear);
@@ -203,6 +175,44 @@ HardPageRecipe MakeHardPageRecipe(HardKind kind, uint32_t seed, int width, int h
   if (kind == HardKind::kDust) {
     s.dustCount = std::max(s.dustCount, 1);
   }
+}
+
+}  // namespace
+
+std::string_view HardKindName(HardKind kind) {
+  const int k = static_cast<int>(kind);
+  if (k < 0 || k >= static_cast<int>(HardKind::kCount)) return "unknown";
+  return kKindNames[static_cast<size_t>(k)];
+}
+
+std::optional<HardKind> HardKindFromName(std::string_view name) {
+  for (size_t k = 0; k < kKindNames.size(); ++k)
+    if (kKindNames[k] == name) return static_cast<HardKind>(k);
+  return std::nullopt;
+}
+
+HardPageRecipe MakeHardPageRecipe(HardKind kind, uint32_t seed, int width, int height) {
+  Draw draw(0xA5D1C0DEULL ^ (static_cast<uint64_t>(seed) << 17U) ^
+            (static_cast<uint64_t>(static_cast<int>(kind)) << 45U));
+  HardPageRecipe s;
+  s.kind = kind;
+  s.width = width;
+  s.height = height;
+  s.seed = seed;
+  s.color = draw.Chance(0.7);
+  s.lidLevel = draw.Uniform(236.0, 250.0);
+  s.noise = draw.Uniform(1.5, 3.5);
+  s.edgeSoftness = draw.Uniform(0.8, 1.6);
+  s.paperWhite = std::min(253.0, s.lidLevel + draw.Uniform(2.0, 9.0));
+  s.paperWidth = draw.Uniform(0.35, 0.72) * width;
+  s.paperHeight = draw.Uniform(0.35, 0.72) * height;
+  s.angleDegrees = draw.Chance(0.8) ? draw.Uniform(-6.0, 6.0) : draw.Uniform(-20.0, 20.0);
+  s.innerLine = draw.Chance(0.2);
+
+  const int first = draw.Integer(0, 3);
+  double keepClear = 40.0;  // px between the paper and the page edge
+  DrawKindEffects(s, draw, first, keepClear);
+  PlaceOnPage(s, draw, first, keepClear);
   return s;
 }
 

@@ -252,6 +252,11 @@ int RunBatch(const Options& o) {
       ++counts.errors;
       pageProgress.Error(r.file + ": " + r.error);
     }
+    // --edge inner on a print without a white margin crops at the paper's edge: say so.
+    if (o.page.pictureEdge && r.status == PageStatus::Found && r.refined.present &&
+        !r.refined.margin)
+      pageProgress.Warning(r.file +
+                           ": --edge inner: no white margin found; the paper's edge is used");
     exitCode = WorseExit(exitCode, ExitCodeOf(r));
     pageProgress.PageDone(r);
     results[i] = std::move(r);

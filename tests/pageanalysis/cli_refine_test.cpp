@@ -118,6 +118,27 @@ TEST_F(RefineCli, CropFollowsThePaperOrThePictureInsideItsMargin) {
   EXPECT_LT(border(picture), 200.0);
 }
 
+TEST_F(RefineCli, EdgeInnerSaysWhetherAMarginWasFound) {
+  struct Row {
+    Synth::HardKind kind;
+    bool margin;
+  };
+  for (const Row row :
+       {Row{Synth::HardKind::kWhiteBorder, true}, Row{Synth::HardKind::kPlain, false}}) {
+    const std::string name(Synth::HardKindName(row.kind));
+    const std::string page =
+        WriteHardPage(name + ".png", Synth::MakeHardPageRecipe(row.kind, 2, 1000, 750));
+    const RunOutcome run =
+        Fringe({"crop", "--json", "--format", "png", "--edge", "inner", page, "-o", tmp_ / name});
+    const nlohmann::json line = OnlyLine(run);
+    EXPECT_EQ(line["refined"]["margin"].get<bool>(), row.margin) << name;
+    // Without a margin the crop falls back to the paper's edge, with a warning.
+    EXPECT_EQ(run.err.find("--edge inner: no white margin found") != std::string::npos, !row.margin)
+        << name << ": " << run.err;
+    EXPECT_EQ(line["status"], "found") << name;
+  }
+}
+
 TEST_F(RefineCli, OutlinePictureIsDrawnOnTheRefinedOutline) {
   const std::string page = WriteHardPage(
       "band.png", Synth::MakeHardPageRecipe(Synth::HardKind::kShadowBand, 3, 1000, 750));
