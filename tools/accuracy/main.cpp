@@ -14,6 +14,7 @@
 
 #include "accuracy/memory_detector.h"
 #include "accuracy/module_detector.h"
+#include "accuracy/multi_report.h"
 #include "accuracy/page_cases.h"
 #include "accuracy/page_io.h"
 #include "accuracy/report.h"
@@ -42,6 +43,8 @@ struct Settings {
   std::string jsonFile;
   std::string inspect;               // page name, to print its sides' profiles
   std::vector<std::string> recipes;  // single pages: kind,seed,width,height
+  int multi = 0;                     // generated pages with several prints
+  std::string realScans;             // a folder with truth.json of measured prints
 };
 
 // kind,seed,width,height: one page of the set's kind, as the tests make them.
@@ -106,6 +109,39 @@ void PrintSide(int side, const Refine::AlignedProfile& p, const Refine::SideRead
                 p.roughness[static_cast<size_t>(k)]);
 }
 
+// Pages with several prints: every print found, counted and scored.
+int RunMulti(const Settings& s, Refine::Detector& detector) {
+  Refine::FinderOptions options;
+  options.pipeline.prepare = !s.noPrepare;
+  std::vector<Accuracy::MultiOutcome> outcomes;
+  const auto score = [&](const Accuracy::MultiCase& c) {
+    outcomes.push_back(Accuracy::RunMultiCase(detector, c, options));
+    if (s.perPage) std::fprintf(stderr, "%s\n", Accuracy::MultiPageLine(outcomes.back()).c_str());
+  };
+  std::string source;
+  if (!s.realScans.empty()) {
+    const auto names = Accuracy::RealScanNames(s.realScans);
+    for (const std::string& name : names) score(Accuracy::RealScanCase(s.realScans, name));
+    source = std::to_string(names.size()) + " real scans from " + s.realScans;
+  } else {
+    for (const auto& recipe : Synth::MultiPrintSet(s.multi, s.seed)) {
+      const Accuracy::MultiCase c = Accuracy::GeneratedMultiCase(recipe);
+      if (!s.write.empty()) {
+        Accuracy::PageBuffer copy = c.page;
+        Accuracy::SavePage(copy, s.write + "/" + c.name + ".png");
+      }
+      score(c);
+    }
+    source =
+        std::to_string(s.multi) + " generated multi-print pages, seed " + std::to_string(s.seed);
+  }
+  std::printf("Accuracy on %s (%s)\n\n%s", source.c_str(),
+              s.inMemory ? "analysis in memory" : "module through the stand-in host",
+              Accuracy::MultiSummaryTable(outcomes).c_str());
+  if (s.byKind) std::printf("\n%s", Accuracy::MultiKindTable(outcomes).c_str());
+  return kExitOk;
+}
+
 int Run(const Settings& s) {
   std::unique_ptr<Refine::Detector> detector;
   if (s.inMemory) {
@@ -114,6 +150,7 @@ int Run(const Settings& s) {
     detector = std::make_unique<Accuracy::ModuleDetector>(
         s.module.empty() ? Accuracy::ModuleNextToProgram() : s.module);
   }
+  if (s.multi > 0 || !s.realScans.empty()) return RunMulti(s, *detector);
   Refine::PipelineOptions options;
   options.prepare = !s.noPrepare;
 
@@ -198,15 +235,22 @@ int main(int argc, char** argv) {
   auto* pages = app.add_option("--pages", s.pages, "Score the pages in this folder")
                     ->check(CLI::ExistingDirectory);
   generate->excludes(pages);
-  app.add_option("--seed", s.seed, "Seed of the generated set")->needs(generate);
+  auto* multi = app.add_option("--multi", s.multi,
+                               "Generate N pages holding several prints each (every kind in turn)")
+                    ->check(CLI::Range(1, 100000))
+                    ->excludes(generate, pages);
+  app.add_option("--real-scans", s.realScans,
+                 "Find every print on the scans listed in DIR/truth.json")
+      ->check(CLI::ExistingDirectory)
+      ->excludes(generate, pages, multi);
+  app.add_option("--seed", s.seed, "Seed of the generated set");
   app.add_option("--kinds", s.kinds,
                  "Only these kinds, comma separated: plain, white-border, shadow-band, "
                  "shadow-ramp, sheared, bed-strip, grey-lid, uneven-lid, low-contrast, dark-photo, "
                  "heavy-noise, jpeg, off-page, dust, blank")
       ->needs(generate);
   app.add_option("--write", s.write,
-                 "Also write the generated pages and truth files into this folder")
-      ->needs(generate);
+                 "Also write the generated pages and truth files into this folder");
   auto* module = app.add_option("--module", s.module,
                                 "Module file (default: Fringe.9zf next to this program)");
   app.add_flag("--in-memory", s.inMemory, "Run the analysis in memory instead of the module")
@@ -223,8 +267,9 @@ int main(int argc, char** argv) {
                  "Print the profiles across each side of the named page (diagnostics)");
   try {
     app.parse(argc, argv);
-    if (s.generate == 0 && s.pages.empty() && s.recipes.empty())
-      throw CLI::RequiredError("--generate or --pages");
+    if (s.generate == 0 && s.pages.empty() && s.recipes.empty() && s.multi == 0 &&
+        s.realScans.empty())
+      throw CLI::RequiredError("--generate, --pages, --multi or --real-scans");
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? kExitOk : kExitUsage;

@@ -128,6 +128,11 @@ int RunBatch(const Options& o) {
       ++counts.errors;
       pageProgress.Error(r.file + ": " + r.error);
     }
+    if (o.page.photosHint > 0 && r.status != PageStatus::Error &&
+        r.photos.size() != static_cast<size_t>(o.page.photosHint))
+      pageProgress.Warning(r.file + ": " + std::to_string(r.photos.size()) +
+                           " photos found where --photos says " +
+                           std::to_string(o.page.photosHint));
     exitCode = WorseExit(exitCode, ExitCodeOf(r));
     pageProgress.PageDone(r);
     results[i] = std::move(r);

@@ -27,6 +27,8 @@ struct PageSettings {
   uint64_t maxPixels = 250000000;  // refuse files whose header promises more pixels
   bool refine = true;              // prepare the page and refine the module's answer
   bool pictureEdge = false;        // draw and crop the picture inside a white margin, not the paper
+  bool single = false;             // one photo per page, as the module sees the whole page
+  int photosHint = 0;              // prints the user says each page holds; 0: not said
 };
 
 struct Options {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "image_saver.h"
+#include "numbered_outlines.h"
 #include "outline_picture.h"
 #include "photo_geometry.h"
 #include "refine_step.h"
@@ -31,19 +32,26 @@ PageProcessor::PageProcessor(PhotoDetector& detector, const PageSettings& settin
 }
 
 void PageProcessor::WriteOutputs(const PageTask& task, const DecodedPage& page,
-                                 const PhotoOutline& outline, PageResult& result) {
-  if (!out_ || result.status != PageStatus::Found) return;
+                                 const std::vector<PhotoOutline>& outlines, PageResult& result) {
+  if (!out_ || result.status != PageStatus::Found || outlines.empty()) return;
   if (settings_.outputs.outline) {
-    result.outlinePath =
-        SaveImage(*out_, task.outStem + ".outline." + settings_.outlineFormat,
-                  OutlinePicture(page, outline), settings_.outlineFormat, settings_.quality);
+    const vips::VImage picture = outlines.size() == 1 ? OutlinePicture(page, outlines.front())
+                                                      : NumberedOutlines(page, outlines);
+    result.outlinePath = SaveImage(*out_, task.outStem + ".outline." + settings_.outlineFormat,
+                                   picture, settings_.outlineFormat, settings_.quality);
   }
   if (settings_.outputs.photo) {
     const std::string ext =
         settings_.photoFormat.empty() ? PhotoExtensionFor(page.format) : settings_.photoFormat;
-    const PhotoFrame frame = FrameOfPhoto(outline.corners, outline.angle, settings_.margin);
-    result.photoPath = SaveImage(*out_, task.outStem + ".photo." + ext,
-                                 StraightenedPhoto(page, frame), ext, settings_.quality);
+    for (size_t i = 0; i < outlines.size(); ++i) {
+      const PhotoFrame frame =
+          FrameOfPhoto(outlines[i].corners, outlines[i].angle, settings_.margin);
+      const std::string path =
+          SaveImage(*out_, PhotoFileName(task.outStem, i, outlines.size(), ext),
+                    StraightenedPhoto(page, frame), ext, settings_.quality);
+      result.photos[i].photoPath = path;
+      if (i == 0) result.photoPath = path;
+    }
   }
 }
 
@@ -66,16 +74,15 @@ PageResult PageProcessor::Process(const PageTask& task) {
     result.times.detectMs = MsSince(start);
     result.status = result.answer.found ? PageStatus::Found : PageStatus::NotFound;
 
-    // The outputs follow the refined outline unless the module's own is asked for.
-    PhotoOutline outline = OutlineOf(result.answer);
-    if (settings_.refine) {
-      result.refined = RefineOnPage(detector_, page, result.answer);
-      result.status = result.refined.found ? PageStatus::Found : PageStatus::NotFound;
-      if (result.refined.found) outline = OutlineFromRefined(result.refined, settings_.pictureEdge);
-    }
+    // Every print on the page; the outputs follow the refined outlines unless
+    // the module's own are asked for.
+    FindPhotosOnPage(detector_, page, settings_, result);
+    std::vector<PhotoOutline> outlines;
+    for (const PagePhoto& photo : result.photos)
+      outlines.push_back(OutlineFromRefined(photo.refined, settings_.pictureEdge));
 
     start = Clock::now();
-    WriteOutputs(task, page, outline, result);
+    WriteOutputs(task, page, outlines, result);
     result.times.writeMs = MsSince(start);
     return result;
   } catch (const PageError& e) {

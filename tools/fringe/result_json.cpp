@@ -59,6 +59,9 @@ nlohmann::ordered_json ToJson(const PageResult& r) {
     if (!r.outlinePath.empty()) j["outline"] = r.outlinePath;
     if (!r.photoPath.empty()) j["photo"] = r.photoPath;
     if (r.refined.present) j["refined"] = ToJson(r.refined);
+    j["module"] = {
+        {"confidence", r.answer.confidence}, {"angle", r.answer.angle}, {"corners", corners}};
+    if (!r.photos.empty()) j["photos"] = ToJson(r.photos);
     j["times_ms"] = {
         {"decode", r.times.decodeMs}, {"detect", r.times.detectMs}, {"write", r.times.writeMs}};
     if (r.refined.present) {
@@ -113,6 +116,7 @@ PageResult ResultFromJson(const nlohmann::json& j) {
       r.refined.prepareMs = t.value("prepare", 0.0);
       r.refined.refineMs = t.value("refine", 0.0);
     }
+    if (j.contains("photos")) r.photos = PhotosFromJson(j.at("photos"));
   }
   return r;
 }
@@ -128,7 +132,9 @@ nlohmann::json ToJson(const PageSettings& s) {
           {"max_side", s.maxSide},
           {"max_pixels", s.maxPixels},
           {"refine", s.refine},
-          {"picture_edge", s.pictureEdge}};
+          {"picture_edge", s.pictureEdge},
+          {"single", s.single},
+          {"photos_hint", s.photosHint}};
 }
 
 PageSettings SettingsFromJson(const nlohmann::json& j) {
@@ -144,6 +150,8 @@ PageSettings SettingsFromJson(const nlohmann::json& j) {
   s.maxPixels = j.at("max_pixels").get<uint64_t>();
   s.refine = j.value("refine", true);
   s.pictureEdge = j.value("picture_edge", false);
+  s.single = j.value("single", false);
+  s.photosHint = j.value("photos_hint", 0);
   return s;
 }
 
