@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "refine/masked_print.h"
 #include "refine/page_prep.h"
+#include "refine/print_split.h"
 
 namespace Refine {
 namespace {
@@ -42,8 +44,10 @@ FilterRect RectAround(const PrintRegion& region, const SampleArea& area,
                       const PrintFinderTuning& tuning) {
   const Quad& q = region.rectangle;
   const double longer = std::max(Distance(q[0], q[1]), Distance(q[1], q[2]));
-  const double margin =
-      std::max(2.0, std::min(tuning.rectMargin * longer, tuning.clearanceShare * region.clearance));
+  // A part cut at a gap runs on a copy with its neighbours masked: it may
+  // take all the margin it needs.
+  const double limit = region.cut ? longer : tuning.clearanceShare * region.clearance;
+  const double margin = std::max(2.0, std::min(tuning.rectMargin * longer, limit));
   const auto grow = [margin](int32_t v, int sign) {
     return static_cast<int32_t>(std::lround(v + sign * margin));
   };
@@ -65,6 +69,12 @@ FoundPrint OnePrint(Detector& detector, const PageImage& page, const PrintRegion
   FoundPrint print;
   print.rect = rect;
   print.overlapping = region.overlapping;
+  if (region.cut) {
+    MaskedAnswer masked = DetectMasked(detector, page, region.rectangle, rect, options.pipeline);
+    print.module = masked.module;
+    print.refined = std::move(masked.refined);
+    return print;
+  }
   print.module = detector.Detect(page, rect);
   if (!options.pipeline.refine) {
     print.refined = Unrefined(print.module, "refinement switched off");
@@ -113,6 +123,57 @@ void DropDuplicates(std::vector<FoundPrint>& prints, double share) {
   prints = std::move(kept);
 }
 
+// The region cut at the gaps crossing it, each part a region of its own whose
+// filter rectangle keeps clear of the gap's far side.
+std::vector<PrintRegion> PartsOf(const PageImage& page, const LidEstimate& lid,
+                                 const SampleArea& area, const PrintRegion& region, double minSide,
+                                 const PrintFinderTuning& tuning) {
+  if (region.overlapping) return {region};
+  const std::vector<SplitPart> split =
+      SplitAtGaps(page, lid, region.rectangle, minSide, tuning.split);
+  if (split.size() < 2) return {region};
+  std::vector<PrintRegion> parts;
+  for (const SplitPart& s : split) {
+    PrintRegion part = region;
+    part.rectangle = s.quad;
+    part.area = QuadArea(s.quad);
+    part.clearance = std::min(region.clearance, s.gap);
+    part.cut = true;
+    double top = area.bottom, left = area.right, bottom = area.top, right = area.left;
+    for (const Vec2 c : s.quad) {
+      top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+      left = std::min(left, c.x), right = std::max(right, c.x);
+    }
+    part.box = {static_cast<int32_t>(std::floor(std::max(top, area.top))),
+                static_cast<int32_t>(std::floor(std::max(left, area.left))),
+                static_cast<int32_t>(std::ceil(std::min(bottom, area.bottom))) + 1,
+                static_cast<int32_t>(std::ceil(std::min(right, area.right))) + 1};
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+// The prints of one region: one per part when the module finds a photo in
+// every part (a pale band across one print is no gap), else the region whole.
+std::vector<FoundPrint> PrintsOf(Detector& detector, const PageImage& page,
+                                 const PrintRegion& region, const std::vector<PrintRegion>& parts,
+                                 const SampleArea& area, const LidEstimate& lid,
+                                 const FinderOptions& options) {
+  std::vector<FoundPrint> found;
+  if (parts.size() > 1) {
+    for (const PrintRegion& part : parts) {
+      found.push_back(
+          OnePrint(detector, page, part, RectAround(part, area, options.tuning), lid, options));
+      if (!found.back().module.FoundPhoto()) break;
+    }
+    if (found.size() == parts.size() && found.back().module.FoundPhoto()) return found;
+    found.clear();
+  }
+  found.push_back(
+      OnePrint(detector, page, region, RectAround(region, area, options.tuning), lid, options));
+  return found;
+}
+
 }  // namespace
 
 std::vector<size_t> ReadingOrder(const std::vector<Quad>& outlines) {
@@ -156,16 +217,26 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
                           page.width - 1.0 - strip[1], page.height - 1.0 - strip[2]};
     if (survey.lidLevel > 0.0)
       regions = FindPrintRegions(page, survey.lid, area, options.tuning.regions);
+    const double minSide = options.tuning.regions.minSideShare * std::max(page.width, page.height);
+    std::vector<std::vector<PrintRegion>> parts;
+    size_t count = 0;
+    for (const PrintRegion& region : regions) {
+      parts.push_back(PartsOf(page, survey.lid, area, region, minSide, options.tuning));
+      count += parts.back().size();
+    }
     out.findSeconds = Since(start);
-    if (regions.size() >= 2) {
-      out.several = true;
-      out.whole.raw = wholeRaw;
+    if (count >= 2) {
       const auto detectStart = std::chrono::steady_clock::now();
-      for (const PrintRegion& region : regions)
-        out.prints.push_back(OnePrint(
-            detector, page, region, RectAround(region, area, options.tuning), survey.lid, options));
+      for (size_t i = 0; i < regions.size(); ++i) {
+        std::vector<FoundPrint> found =
+            PrintsOf(detector, page, regions[i], parts[i], area, survey.lid, options);
+        out.prints.insert(out.prints.end(), found.begin(), found.end());
+      }
       out.whole.refineSeconds = Since(detectStart);
       DropDuplicates(out.prints, options.tuning.duplicateShare);
+      out.several = out.prints.size() >= 2;
+      if (out.several) out.whole.raw = wholeRaw;
+      if (!out.several) out.prints.clear();
     }
   }
   if (!out.several) {

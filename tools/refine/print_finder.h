@@ -11,11 +11,13 @@
 #include "refine/detector.h"
 #include "refine/pipeline.h"
 #include "refine/print_regions.h"
+#include "refine/print_split.h"
 
 namespace Refine {
 
 struct PrintFinderTuning {
   PrintRegionTuning regions;
+  PrintSplitTuning split;
   // Lid kept around a region in its filter rectangle, as a fraction of the
   // region's longer side, so that a white margin paler than the lid's
   // departure still lies inside. Default 0.06.

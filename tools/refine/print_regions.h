@@ -47,6 +47,7 @@ struct PrintRegion {
   double area = 0.0;             // px
   bool overlapping = false;      // prints lying over each other
   double clearance = 0.0;        // px of lid to the nearest other region (large: none near)
+  bool cut = false;              // a part of a region cut at a narrow gap
 };
 
 // The regions within the area (bed strips left out), largest first.
