@@ -22,7 +22,9 @@ Quad Moved(Quad q, Vec2 by) {
 }  // namespace
 
 double BedLevelAround(const PageImage& page, const Quad& q) {
-  constexpr double kOut = 4.0;
+  // On the quad's own sides: where it was cut, the gap's middle, which a
+  // step further out would cross into the neighbour when the gap is narrow.
+  constexpr double kOut = 0.0;
   const GraySampler g(page);
   std::vector<double> values;
   for (int k = 0; k < 4; ++k) {

@@ -21,7 +21,7 @@ struct MaskedAnswer {
 MaskedAnswer DetectMasked(Detector& detector, const PageImage& page, const Quad& keep,
                           const FilterRect& rect, const PipelineOptions& options);
 
-// The median gray a few px outside the quad's sides: the bed where its gaps are.
+// The median gray along the quad's sides: the bed where its gaps are.
 double BedLevelAround(const PageImage& page, const Quad& quad);
 
 }  // namespace Refine

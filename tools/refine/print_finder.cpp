@@ -62,6 +62,20 @@ SampleArea AreaOf(const FilterRect& r) {
           static_cast<double>(r[2] - 1)};
 }
 
+SampleArea AreaOfPage(const PageImage& page) {
+  return {0.0, 0.0, page.width - 1.0, page.height - 1.0};
+}
+
+// The quad with every side moved outward by `by` px.
+Quad Grown(const Quad& q, double by) {
+  auto sides = SidesOf(q);
+  if (!sides) return q;
+  for (Line& side : *sides)
+    side.point = side.point + Vec2{side.direction.y, -side.direction.x} * by;
+  const auto grown = CornersOf(*sides);
+  return grown ? *grown : q;
+}
+
 // The module on the region's rectangle, then refinement reading only there;
 // where the module finds nothing the region's own rectangle is the start.
 FoundPrint OnePrint(Detector& detector, const PageImage& page, const PrintRegion& region,
@@ -71,6 +85,23 @@ FoundPrint OnePrint(Detector& detector, const PageImage& page, const PrintRegion
   print.overlapping = region.overlapping;
   if (region.cut) {
     MaskedAnswer masked = DetectMasked(detector, page, region.rectangle, rect, options.pipeline);
+    print.module = masked.module;
+    print.refined = std::move(masked.refined);
+    return print;
+  }
+  // A neighbour close by: its pixels are masked on a copy, so that the
+  // module and refinement get the bed all round this print and nothing else.
+  const Quad& q = region.rectangle;
+  const double reach =
+      options.tuning.rectMargin * std::max(Distance(q[0], q[1]), Distance(q[1], q[2]));
+  const double clear = options.tuning.clearanceShare * region.clearance;
+  if (options.tuning.maskNeighbours && clear < reach) {
+    PrintRegion wide = region;
+    wide.clearance = 1e9;
+    const FilterRect wideRect = RectAround(wide, AreaOfPage(page), options.tuning);
+    MaskedAnswer masked =
+        DetectMasked(detector, page, Grown(q, std::max(2.0, clear)), wideRect, options.pipeline);
+    print.rect = wideRect;
     print.module = masked.module;
     print.refined = std::move(masked.refined);
     return print;

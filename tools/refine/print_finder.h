@@ -28,6 +28,9 @@ struct PrintFinderTuning {
   // Two answers whose outlines share more than this share of the smaller
   // one are one print found twice. Default 0.5.
   double duplicateShare = 0.5;
+  // Run a print whose neighbour lies closer than its margin on a copy with
+  // everything beyond half the gap masked to the bed. Default true.
+  bool maskNeighbours = true;
 };
 
 struct FinderOptions {
