@@ -45,7 +45,8 @@ double BedLevelAround(const PageImage& page, const Quad& q) {
 }
 
 MaskedAnswer DetectMasked(Detector& detector, const PageImage& page, const Quad& keep,
-                          const FilterRect& rect, const PipelineOptions& options) {
+                          const FilterRect& rect, const LidEstimate& lid,
+                          const PipelineOptions& options) {
   const int32_t top = rect[0], left = rect[1];
   const int32_t width = rect[3] - left, height = rect[2] - top;
   const auto bed =
@@ -77,7 +78,13 @@ MaskedAnswer DetectMasked(Detector& detector, const PageImage& page, const Quad&
   PipelineOptions alone = options;
   alone.prepare = false;
   alone.refinement.area.reset();
-  alone.refinement.lid.reset();
+  // A copy mostly covered by its print tells little about the lid: the bed
+  // around the print, even, with the page's noise.
+  LidEstimate even = lid;
+  even.level = bed;
+  even.spread = 0.0;
+  even.surface = {static_cast<double>(bed), 0.0, 0.0, 0.0, 0.0, 0.0};
+  alone.refinement.lid = even;
   out.refined = options.refine ? RefineDetection(detector, view, start, alone).refined
                                : Unrefined(local, "refinement switched off");
   out.refined.outline = Moved(out.refined.outline, offset);

@@ -18,8 +18,11 @@ struct MaskedAnswer {
 
 // `keep` is the print's part of the page (its side lines at the gaps'
 // middles); `rect` the rectangle copied, within the page.
+// `lid` gives the page's noise; the copy's bed is taken as even at the level
+// measured along `keep`.
 MaskedAnswer DetectMasked(Detector& detector, const PageImage& page, const Quad& keep,
-                          const FilterRect& rect, const PipelineOptions& options);
+                          const FilterRect& rect, const LidEstimate& lid,
+                          const PipelineOptions& options);
 
 // The median gray along the quad's sides: the bed where its gaps are.
 double BedLevelAround(const PageImage& page, const Quad& quad);

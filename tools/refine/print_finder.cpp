@@ -84,7 +84,8 @@ FoundPrint OnePrint(Detector& detector, const PageImage& page, const PrintRegion
   print.rect = rect;
   print.overlapping = region.overlapping;
   if (region.cut) {
-    MaskedAnswer masked = DetectMasked(detector, page, region.rectangle, rect, options.pipeline);
+    MaskedAnswer masked =
+        DetectMasked(detector, page, region.rectangle, rect, lid, options.pipeline);
     print.module = masked.module;
     print.refined = std::move(masked.refined);
     return print;
@@ -99,8 +100,8 @@ FoundPrint OnePrint(Detector& detector, const PageImage& page, const PrintRegion
     PrintRegion wide = region;
     wide.clearance = 1e9;
     const FilterRect wideRect = RectAround(wide, AreaOfPage(page), options.tuning);
-    MaskedAnswer masked =
-        DetectMasked(detector, page, Grown(q, std::max(2.0, clear)), wideRect, options.pipeline);
+    MaskedAnswer masked = DetectMasked(detector, page, Grown(q, std::max(2.0, clear)), wideRect,
+                                       lid, options.pipeline);
     print.rect = wideRect;
     print.module = masked.module;
     print.refined = std::move(masked.refined);
