@@ -44,6 +44,7 @@ struct Settings {
   std::string inspect;               // page name, to print its sides' profiles
   std::vector<std::string> recipes;  // single pages: kind,seed,width,height
   int multi = 0;                     // generated pages with several prints
+  bool findPrints = false;           // hard pages through the search for every print
   std::string realScans;             // a folder with truth.json of measured prints
 };
 
@@ -119,7 +120,17 @@ int RunMulti(const Settings& s, Refine::Detector& detector) {
     if (s.perPage) std::fprintf(stderr, "%s\n", Accuracy::MultiPageLine(outcomes.back()).c_str());
   };
   std::string source;
-  if (!s.realScans.empty()) {
+  if (s.findPrints) {
+    const auto recipes = SelectRecipes(s);
+    for (const auto& recipe : recipes) {
+      const Accuracy::PageCase page = Accuracy::GeneratedCase(recipe);
+      Accuracy::MultiCase c{page.name, page.truth.kind, page.page, {}};
+      if (page.truth.photo) c.prints.push_back({page.truth.corners, false});
+      score(c);
+    }
+    source = std::to_string(recipes.size()) + " generated hard pages (one print or none), seed " +
+             std::to_string(s.seed);
+  } else if (!s.realScans.empty()) {
     const auto names = Accuracy::RealScanNames(s.realScans);
     for (const std::string& name : names) score(Accuracy::RealScanCase(s.realScans, name));
     source = std::to_string(names.size()) + " real scans from " + s.realScans;
@@ -150,7 +161,7 @@ int Run(const Settings& s) {
     detector = std::make_unique<Accuracy::ModuleDetector>(
         s.module.empty() ? Accuracy::ModuleNextToProgram() : s.module);
   }
-  if (s.multi > 0 || !s.realScans.empty()) return RunMulti(s, *detector);
+  if (s.multi > 0 || !s.realScans.empty() || s.findPrints) return RunMulti(s, *detector);
   Refine::PipelineOptions options;
   options.prepare = !s.noPrepare;
 
@@ -239,6 +250,10 @@ int main(int argc, char** argv) {
                                "Generate N pages holding several prints each (every kind in turn)")
                     ->check(CLI::Range(1, 100000))
                     ->excludes(generate, pages);
+  app.add_flag("--find-prints", s.findPrints,
+               "With --generate: look for every print on the hard pages, as fringe does, and "
+               "count the prints reported")
+      ->needs(generate);
   app.add_option("--real-scans", s.realScans,
                  "Find every print on the scans listed in DIR/truth.json")
       ->check(CLI::ExistingDirectory)
