@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "refine/masked_print.h"
+
 namespace Refine {
 namespace {
 
@@ -98,36 +100,15 @@ void Split(const GraySampler& g, double lid, const SplitPart& part, double minSi
     Split(g, lid, SplitPart{half, gap}, minSide, t, tolerance, depth + 1, out);
 }
 
-// The bed just outside the rectangle, where a gap between its prints opens:
-// the median gray a few px beyond its sides. A page covered mostly by prints
-// fits the lid's surface poorly; this level is measured where the gaps are.
-double RingLevel(const GraySampler& g, const Quad& q) {
-  constexpr double kOut = 4.0;
-  std::vector<double> values;
-  for (int k = 0; k < 4; ++k) {
-    const Vec2 a = q[k], b = q[(k + 1) % 4];
-    const double length = Distance(a, b);
-    if (!(length > 0.0)) continue;
-    const Vec2 along = (b - a) * (1.0 / length), outward{along.y, -along.x};
-    for (double s = 0.0; s < length; s += 4.0) {
-      const Vec2 p = a + along * s + outward * kOut;
-      double v = 0.0;
-      if (g.Sample(p.x, p.y, v)) values.push_back(v);
-    }
-  }
-  if (values.empty()) return 0.0;
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
-                   values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 std::vector<SplitPart> SplitAtGaps(const PageImage& page, const LidEstimate& lid, const Quad& rect,
                                    double minSide, const PrintSplitTuning& tuning) {
   if (!CheckPageImage(page).empty() || !(lid.level > 0.0)) return {SplitPart{rect, 0.0}};
   const GraySampler g(page);
-  const double ring = RingLevel(g, rect);
+  // A page covered mostly by prints fits the lid's surface poorly: the bed
+  // is read where the region ends.
+  const double ring = BedLevelAround(page, rect);
   if (!(ring > 0.0)) return {SplitPart{rect, 0.0}};
   const double tolerance = std::max(tuning.lidTolerance, 3.0 * lid.noise);
   std::vector<SplitPart> parts;
