@@ -9,7 +9,10 @@
 #      decoded frames on that page and a 600 dpi scan when present;
 #   3. a batch of 100 pages with two workers against one;
 #   4. the chain of the Windows build under Wine against the native one, when
-#      build/windows holds the chain timer.
+#      build/windows holds the chain timer;
+#   5. every print found and refined on the 600 dpi A4 album scan against
+#      libvips decoding it, and the peak memory against the decoded frame
+#      (skipped when ../shared/realscans is absent).
 # Builds the release preset's benchmark and tool first. Other work on the
 # machine slows every figure: the load average is printed with each part.
 #
@@ -126,4 +129,36 @@ if [[ -f "$exe" ]] && command -v wine >/dev/null; then
     done
 else
   echo "  skipped: build the windows preset's fringe_chain_timer and install Wine"
+fi
+
+echo
+echo "== 5. Every print on a 600 dpi A4 album scan against libvips decoding it $(load)"
+album="${FRINGE_REALSCANS:-../shared/realscans}/zfdang_1990_scan0004.jpg"
+[[ -f "$album" ]] || album="/work/shared/realscans/zfdang_1990_scan0004.jpg"
+if [[ -f "$album" ]]; then
+  echo "page: $(vipsheader "$album")"
+  hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/album.json" \
+    "vips avg $album" "$bin/fringe detect -q $album" >"$work/album.txt"
+  albumMedian() { jq -r ".results[$1].median" "$work/album.json"; }
+  decode="$(albumMedian 0)"
+  prints="$(albumMedian 1)"
+  printf '  vips avg (decode, one read)   %8.1f ms\n' "$(awk -v t="$decode" 'BEGIN { print t * 1000 }')"
+  printf '  fringe detect (every print)   %8.1f ms, %s prints\n' \
+    "$(awk -v t="$prints" 'BEGIN { print t * 1000 }')" \
+    "$("$bin/fringe" detect -q --json "$album" | jq '.photos | length')"
+  albumRatio="$(ratio "$prints" "$decode")"
+  echo "  prints / decode        $albumRatio  (at most 1.5: $(verdict "$albumRatio" "<=" 1.5))"
+  peak=0
+  for _ in 1 2 3; do
+    kb="$(/usr/bin/time -f %M "$bin/fringe" detect -q "$album" 2>&1 >/dev/null | tail -n 1)"
+    ((kb > peak)) && peak=$kb
+  done
+  read -r w h b < <(vipsheader -a "$album" | awk '/^width:/ {w=$2} /^height:/ {h=$2} /^bands:/ {b=$2} END {print w, h, b}')
+  frame=$((w * h * b))
+  peakBytes=$((peak * 1024))
+  memRatio="$(ratio "$peakBytes" "$frame")"
+  echo "  peak RSS $((peakBytes / 1048576)) MiB = $memRatio x the decoded frame of $((frame / 1048576)) MiB" \
+    "(at most 1.5: $(verdict "$memRatio" "<=" 1.5))"
+else
+  echo "  skipped: the real scans are not in ../shared/realscans"
 fi

@@ -252,6 +252,11 @@ int RunBatch(const Options& o) {
       ++counts.errors;
       pageProgress.Error(r.file + ": " + r.error);
     }
+    if (o.page.photosHint > 0 && r.status != PageStatus::Error &&
+        r.photos.size() != static_cast<size_t>(o.page.photosHint))
+      pageProgress.Warning(r.file + ": " + std::to_string(r.photos.size()) +
+                           " photos found where --photos says " +
+                           std::to_string(o.page.photosHint));
     // --edge inner on a print without a white margin crops at the paper's edge: say so.
     if (o.page.pictureEdge && r.status == PageStatus::Found && r.refined.present &&
         !r.refined.margin)

@@ -90,6 +90,14 @@ CLI::Option* AddCommon(CLI::App* sub, Options& o) {
       "--raw", [&o] { o.page.refine = false; },
       "Report, draw and crop the module's answer as it stands: no page preparation, no "
       "refinement");
+  sub->add_option("--photos", o.page.photosHint,
+                  "How many prints each page holds: fringe reports what it finds and warns "
+                  "when the count differs")
+      ->check(CLI::Range(1, 64))
+      ->type_name("N");
+  sub->add_flag("--single", o.page.single,
+                "One photo per page, as the module sees the whole page (no search for "
+                "several prints)");
   sub->add_option("--max-pixels", o.page.maxPixels,
                   "Refuse files whose header promises more pixels than this")
       ->capture_default_str()

@@ -34,6 +34,8 @@ struct PageSettings {
   bool pictureEdge = false;  // draw and crop the picture inside a white margin, not the paper
   int pdfDpi = 300;          // resolution PDF pages are rendered at
   bool eightBit = false;     // 8-bit photos even from 16-bit scans
+  bool single = false;       // one photo per page, as the module sees the whole page
+  int photosHint = 0;        // prints the user says each page holds; 0: not said
 };
 
 struct Options {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/fringe/image_saver.h"
+#include "app/fringe/numbered_outlines.h"
 #include "app/fringe/outline_picture.h"
 #include "app/fringe/photo_geometry.h"
 #include "app/fringe/refine_step.h"
@@ -31,25 +32,32 @@ PageProcessor::PageProcessor(PhotoDetector& detector, const PageSettings& settin
 }
 
 void PageProcessor::WriteOutputs(const PageTask& task, const DecodedPage& page,
-                                 const PhotoOutline& outline, PageResult& result) {
+                                 const std::vector<PhotoOutline>& outlines, PageResult& result) {
   if (!out_ || result.status == PageStatus::Error) return;
-  const bool found = result.status == PageStatus::Found;
+  const bool found = result.status == PageStatus::Found && !outlines.empty();
   if (settings_.outputs.outline) {
     // A page without a photo gets its picture too, so a folder of them has no gaps.
+    const vips::VImage picture = !found                 ? PagePicture(page)
+                                 : outlines.size() == 1 ? OutlinePicture(page, outlines.front())
+                                                        : NumberedOutlines(page, outlines);
     result.outlinePath = SaveImage(*out_, task.outStem + ".outline." + settings_.outlineFormat,
-                                   found ? OutlinePicture(page, outline) : PagePicture(page),
-                                   settings_.outlineFormat, settings_.quality);
+                                   picture, settings_.outlineFormat, settings_.quality);
   }
   if (settings_.outputs.photo && found) {
     const std::string ext =
         settings_.photoFormat.empty() ? PhotoExtensionFor(page.format) : settings_.photoFormat;
-    const PhotoFrame frame = FrameOfPhoto(outline.corners, outline.angle, settings_.margin);
-    // PNG and TIFF hold 16-bit samples: a 16-bit scan gives a 16-bit photo.
+    // PNG and TIFF hold 16-bit samples: a 16-bit scan gives 16-bit photos.
     const bool deep = page.deep && !settings_.eightBit && (ext == "png" || ext == "tif");
-    result.photoPath =
-        SaveImage(*out_, task.outStem + ".photo." + ext,
-                  deep ? StraightenedDeepPhoto(page, frame) : StraightenedPhoto(page, frame), ext,
-                  settings_.quality);
+    for (size_t i = 0; i < outlines.size(); ++i) {
+      const PhotoFrame frame =
+          FrameOfPhoto(outlines[i].corners, outlines[i].angle, settings_.margin);
+      const std::string path =
+          SaveImage(*out_, PhotoFileName(task.outStem, i, outlines.size(), ext),
+                    deep ? StraightenedDeepPhoto(page, frame) : StraightenedPhoto(page, frame), ext,
+                    settings_.quality);
+      if (i < result.photos.size()) result.photos[i].photoPath = path;
+      if (i == 0) result.photoPath = path;
+    }
   }
 }
 
@@ -73,16 +81,15 @@ PageResult PageProcessor::Process(const PageTask& task) {
     result.times.detectMs = MsSince(start);
     result.status = result.answer.found ? PageStatus::Found : PageStatus::NotFound;
 
-    // The outputs follow the refined outline unless the module's own is asked for.
-    PhotoOutline outline = OutlineOf(result.answer);
-    if (settings_.refine) {
-      result.refined = RefineOnPage(detector_, page, result.answer);
-      result.status = result.refined.found ? PageStatus::Found : PageStatus::NotFound;
-      if (result.refined.found) outline = OutlineFromRefined(result.refined, settings_.pictureEdge);
-    }
+    // Every print on the page; the outputs follow the refined outlines unless
+    // the module's own are asked for.
+    FindPhotosOnPage(detector_, page, settings_, result);
+    std::vector<PhotoOutline> outlines;
+    for (const PagePhoto& photo : result.photos)
+      outlines.push_back(OutlineFromRefined(photo.refined, settings_.pictureEdge));
 
     start = Clock::now();
-    WriteOutputs(task, page, outline, result);
+    WriteOutputs(task, page, outlines, result);
     result.times.writeMs = MsSince(start);
     return result;
   } catch (const PageError& e) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/fringe/options.h"
 #include "app/fringe/output_dir.h"
@@ -29,8 +30,8 @@ class PageProcessor {
   PageResult Process(const PageTask& task);
 
  private:
-  void WriteOutputs(const PageTask& task, const DecodedPage& page, const PhotoOutline& outline,
-                    PageResult& result);
+  void WriteOutputs(const PageTask& task, const DecodedPage& page,
+                    const std::vector<PhotoOutline>& outlines, PageResult& result);
 
   PhotoDetector& detector_;
   PageSettings settings_;

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/fringe/page_error.h"
+#include "app/fringe/page_photos.h"
 #include "app/fringe/refined_answer.h"
 
 namespace Fringe {
@@ -64,6 +66,8 @@ struct PageResult {
   std::string outlinePath;  // written outline picture, empty if none
   std::string photoPath;    // written straightened photo, empty if none
   PageTimes times;
+  // Every print on the page, in reading order.
+  std::vector<PagePhoto> photos;
 };
 
 // The exit code that one page's outcome asks for.

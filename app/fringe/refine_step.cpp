@@ -6,6 +6,7 @@
 
 #include "pageanalysis/geometry.h"
 #include "pageanalysis/pipeline.h"
+#include "pageanalysis/print_finder.h"
 #include "standin/detect.h"
 
 namespace Fringe {
@@ -47,18 +48,12 @@ std::array<OutlinePoint, 4> PointsOf(const Refine::Quad& q) {
   return points;
 }
 
-}  // namespace
+Refine::PageImage ViewOf(const DecodedPage& page) {
+  return {page.width,    page.height,    page.channels, page.channels + (page.alpha ? 1 : 0),
+          page.Pixels(), page.RowBytes()};
+}
 
-RefinedAnswer RefineOnPage(PhotoDetector& detector, const DecodedPage& page,
-                           const ModuleAnswer& raw) {
-  const Refine::PageImage view{page.width,    page.height,
-                               page.channels, page.channels + (page.alpha ? 1 : 0),
-                               page.Pixels(), page.RowBytes()};
-  Refine::PipelineOptions options;
-  options.prepare = raw.detectScale == 1.0;
-  ToolDetector tool(detector);
-  const Refine::PipelineResult result = Refine::RefineDetection(tool, view, ToRefine(raw), options);
-
+RefinedAnswer AnswerOf(const Refine::PipelineResult& result) {
   const Refine::Refinement& f = result.refined;
   RefinedAnswer r;
   r.present = true;
@@ -93,6 +88,53 @@ RefinedAnswer RefineOnPage(PhotoDetector& detector, const DecodedPage& page,
   r.prepareMs = result.prepareSeconds * 1e3;
   r.refineMs = result.refineSeconds * 1e3;
   return r;
+}
+
+PagePhoto PhotoOf(const Refine::FoundPrint& print, bool wholePage) {
+  Refine::PipelineResult alone;
+  alone.refined = print.refined;
+  PagePhoto photo;
+  photo.refined = AnswerOf(alone);
+  if (!wholePage) photo.module.filterRect = print.rect;
+  for (size_t k = 0; k < 4; ++k)
+    photo.module.corners[k] = {static_cast<int32_t>(print.module.corners[k].x),
+                               static_cast<int32_t>(print.module.corners[k].y)};
+  photo.module.angle = print.module.angle;
+  photo.module.confidence = print.module.confidence;
+  photo.overlapping = print.overlapping;
+  return photo;
+}
+
+}  // namespace
+
+RefinedAnswer RefineOnPage(PhotoDetector& detector, const DecodedPage& page,
+                           const ModuleAnswer& raw) {
+  Refine::PipelineOptions options;
+  options.prepare = raw.detectScale == 1.0;
+  ToolDetector tool(detector);
+  return AnswerOf(Refine::RefineDetection(tool, ViewOf(page), ToRefine(raw), options));
+}
+
+void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
+                      const PageSettings& settings, PageResult& result) {
+  Refine::FinderOptions options;
+  options.pipeline.prepare = settings.refine && result.answer.detectScale == 1.0;
+  options.pipeline.refine = settings.refine;
+  // A page detected on a downscaled copy keeps the one-photo answer: the
+  // prints' own module runs would need the full page.
+  options.single = settings.single || result.answer.detectScale != 1.0;
+  ToolDetector tool(detector);
+  const Refine::PagePrints prints =
+      Refine::FindPrints(tool, ViewOf(page), ToRefine(result.answer), options);
+  result.photos.clear();
+  for (const Refine::FoundPrint& print : prints.prints)
+    result.photos.push_back(PhotoOf(print, !prints.several));
+  result.refined = prints.several ? RefinedAnswer{} : AnswerOf(prints.whole);
+  if (prints.several && !result.photos.empty()) result.refined = result.photos.front().refined;
+  result.refined.present = settings.refine;
+  result.refined.prepareMs = (prints.whole.prepareSeconds + prints.findSeconds) * 1e3;
+  result.refined.refineMs = prints.whole.refineSeconds * 1e3;
+  result.status = result.photos.empty() ? PageStatus::NotFound : PageStatus::Found;
 }
 
 PhotoOutline OutlineFromRefined(const RefinedAnswer& refined, bool picture) {

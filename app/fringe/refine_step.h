@@ -3,6 +3,7 @@
 // with the module driven through the tool's own detector.
 #pragma once
 
+#include "app/fringe/options.h"
 #include "app/fringe/page_loader.h"
 #include "app/fringe/page_result.h"
 #include "app/fringe/photo_detector.h"
@@ -14,6 +15,12 @@ namespace Fringe {
 // of the module) is left out when detection ran on a downscaled copy.
 RefinedAnswer RefineOnPage(PhotoDetector& detector, const DecodedPage& page,
                            const ModuleAnswer& raw);
+
+// Every print on the page into result.photos (reading order), the first
+// also into result.refined, and the page's status from them: found when at
+// least one print is.
+void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
+                      const PageSettings& settings, PageResult& result);
 
 // The outline that drawing and cropping follow: the paper's edge, or the
 // picture inside a white margin, as corners on the outermost pixels.

@@ -41,10 +41,38 @@ std::string Points(const std::array<OutlinePoint, 4>& points) {
   return text;
 }
 
+std::string PrintModulePart(const PrintModuleAnswer& m) {
+  if (m.confidence == 0) return " no photo";
+  std::string text;
+  for (const auto& c : m.corners)
+    text += " (" + std::to_string(c[0]) + "," + std::to_string(c[1]) + ")";
+  return text + ", angle " + ExactNumber(m.angle) + " deg, confidence " +
+         std::to_string(m.confidence);
+}
+
+// One line per print, each followed by the module's answer on its rectangle.
+std::string SeveralPhotos(const PageResult& r) {
+  std::string line;
+  const size_t n = r.photos.size();
+  for (size_t i = 0; i < n; ++i) {
+    const PagePhoto& p = r.photos[i];
+    if (i > 0) line += "\n";
+    line += r.file + ": photo " + std::to_string(i + 1) + " of " + std::to_string(n) + " at" +
+            Points(p.refined.outline) + ", angle " + ExactNumber(p.refined.angle) + " deg, " +
+            (p.overlapping ? "overlapping prints, " : "") + p.refined.status;
+    line += "\n  module:" + PrintModulePart(p.module);
+    if (p.refined.margin) line += "\n  picture inside a white margin:" + Points(p.refined.picture);
+    if (!p.photoPath.empty()) line += "\n  photo:   " + p.photoPath;
+  }
+  if (!r.outlinePath.empty()) line += "\n  outline: " + r.outlinePath;
+  return line;
+}
+
 }  // namespace
 
 std::string TextLine(const PageResult& r) {
   if (r.status == PageStatus::Error) return "";
+  if (r.photos.size() >= 2) return SeveralPhotos(r);
   std::string line;
   if (!r.refined.present) {
     if (r.status == PageStatus::NotFound) return r.file + ": no photo found";

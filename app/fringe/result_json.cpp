@@ -63,6 +63,9 @@ nlohmann::ordered_json ToJson(const PageResult& r) {
     if (!r.outlinePath.empty()) j["outline"] = r.outlinePath;
     if (!r.photoPath.empty()) j["photo"] = r.photoPath;
     if (r.refined.present) j["refined"] = ToJson(r.refined);
+    j["module"] = {
+        {"confidence", r.answer.confidence}, {"angle", r.answer.angle}, {"corners", corners}};
+    if (!r.photos.empty()) j["photos"] = ToJson(r.photos);
     j["times_ms"] = {
         {"decode", r.times.decodeMs}, {"detect", r.times.detectMs}, {"write", r.times.writeMs}};
     if (r.refined.present) {
@@ -116,6 +119,7 @@ PageResult ResultFromJson(const nlohmann::json& j) {
       r.refined.prepareMs = t.value("prepare", 0.0);
       r.refined.refineMs = t.value("refine", 0.0);
     }
+    if (j.contains("photos")) r.photos = PhotosFromJson(j.at("photos"));
   }
   return r;
 }
@@ -133,7 +137,9 @@ nlohmann::json ToJson(const PageSettings& s) {
           {"refine", s.refine},
           {"picture_edge", s.pictureEdge},
           {"pdf_dpi", s.pdfDpi},
-          {"eight_bit", s.eightBit}};
+          {"eight_bit", s.eightBit},
+          {"single", s.single},
+          {"photos_hint", s.photosHint}};
 }
 
 PageSettings SettingsFromJson(const nlohmann::json& j) {
@@ -151,6 +157,8 @@ PageSettings SettingsFromJson(const nlohmann::json& j) {
   s.pictureEdge = j.value("picture_edge", false);
   s.pdfDpi = j.value("pdf_dpi", s.pdfDpi);
   s.eightBit = j.value("eight_bit", false);
+  s.single = j.value("single", false);
+  s.photosHint = j.value("photos_hint", 0);
   return s;
 }
 

@@ -53,7 +53,17 @@ ReviewPhoto PrintOf(const nlohmann::json& p, const ReadChoice& choice) {
   ReviewPhoto photo;
   const bool useModule = choice.raw && p.contains("module") && p["module"].contains("corners");
   photo.corners = QuadOf(useModule ? p["module"]["corners"] : p.at("corners"));
-  if (p.contains("picture") && p["picture"].is_array()) photo.picture = QuadOf(p["picture"]);
+  if (!useModule && p.contains("status") && p.contains("preparations")) {
+    // A detector's entry: the outline exactly as crop and draw followed it, so
+    // that a crop made again from the results file is the crop made the first time.
+    const RefinedAnswer refined = RefinedFromJson(p);
+    if (refined.found) {
+      photo.corners = QuadOf(OutlineFromRefined(refined, false));
+      if (refined.margin) photo.picture = QuadOf(OutlineFromRefined(refined, true));
+    }
+  }
+  if (!photo.picture && p.contains("picture") && p["picture"].is_array())
+    photo.picture = QuadOf(p["picture"]);
   if (choice.innerEdge && photo.picture && !useModule) {
     photo.corners = *photo.picture;
     photo.edge = "inner";

@@ -82,6 +82,12 @@ TEST_F(BatchTest, ParallelAndSequentialRunsGiveIdenticalResults) {
         b[i][key] = p.replace(p.find("out2"), 4, "out1");
       }
     }
+    if (b[i].contains("photos")) {
+      for (auto& photo : b[i]["photos"]) {
+        std::string p = photo.value("photo", "");
+        if (!p.empty()) photo["photo"] = p.replace(p.find("out2"), 4, "out1");
+      }
+    }
     EXPECT_EQ(a[i], b[i]) << i;  // same order, same answers, same bits
   }
   EXPECT_EQ(a[6]["status"], "not_found");

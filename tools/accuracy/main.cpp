@@ -14,6 +14,7 @@
 
 #include "app/accuracy/memory_detector.h"
 #include "app/accuracy/module_detector.h"
+#include "app/accuracy/multi_report.h"
 #include "app/accuracy/page_cases.h"
 #include "app/accuracy/page_io.h"
 #include "app/accuracy/real_scans.h"
@@ -45,6 +46,9 @@ struct Settings {
   std::string jsonFile;
   std::string inspect;               // page name, to print its sides' profiles
   std::vector<std::string> recipes;  // single pages: kind,seed,width,height
+  int multi = 0;                     // generated pages with several prints
+  bool findPrints = false;           // hard pages through the search for every print
+  std::string realScans;             // a folder with truth.json of measured prints
 };
 
 // kind,seed,width,height: one page of the set's kind, as the tests make them.
@@ -135,6 +139,49 @@ void ReportRealScans(Refine::Detector& detector, const Refine::PipelineOptions& 
               Accuracy::SummaryTable(real).c_str());
 }
 
+// Pages with several prints: every print found, counted and scored.
+int RunMulti(const Settings& s, Refine::Detector& detector) {
+  Refine::FinderOptions options;
+  options.pipeline.prepare = !s.noPrepare;
+  std::vector<Accuracy::MultiOutcome> outcomes;
+  const auto score = [&](const Accuracy::MultiCase& c) {
+    outcomes.push_back(Accuracy::RunMultiCase(detector, c, options));
+    if (s.perPage) std::fprintf(stderr, "%s\n", Accuracy::MultiPageLine(outcomes.back()).c_str());
+  };
+  std::string source;
+  if (s.findPrints) {
+    const auto recipes = SelectRecipes(s);
+    for (const auto& recipe : recipes) {
+      const Accuracy::PageCase page = Accuracy::GeneratedCase(recipe);
+      Accuracy::MultiCase c{page.name, page.truth.kind, page.page, {}};
+      if (page.truth.photo) c.prints.push_back({page.truth.corners, false});
+      score(c);
+    }
+    source = std::to_string(recipes.size()) + " generated hard pages (one print or none), seed " +
+             std::to_string(s.seed);
+  } else if (!s.realScans.empty()) {
+    const auto names = Accuracy::RealScanNames(s.realScans);
+    for (const std::string& name : names) score(Accuracy::RealScanCase(s.realScans, name));
+    source = std::to_string(names.size()) + " real scans from " + s.realScans;
+  } else {
+    for (const auto& recipe : Synth::MultiPrintSet(s.multi, s.seed)) {
+      const Accuracy::MultiCase c = Accuracy::GeneratedMultiCase(recipe);
+      if (!s.write.empty()) {
+        Accuracy::PageBuffer copy = c.page;
+        Accuracy::SavePage(copy, s.write + "/" + c.name + ".png");
+      }
+      score(c);
+    }
+    source =
+        std::to_string(s.multi) + " generated multi-print pages, seed " + std::to_string(s.seed);
+  }
+  std::printf("Accuracy on %s (%s)\n\n%s", source.c_str(),
+              s.inMemory ? "analysis in memory" : "module through the stand-in host",
+              Accuracy::MultiSummaryTable(outcomes).c_str());
+  if (s.byKind) std::printf("\n%s", Accuracy::MultiKindTable(outcomes).c_str());
+  return kExitOk;
+}
+
 int Run(const Settings& s) {
   std::unique_ptr<Refine::Detector> detector;
   if (s.inMemory) {
@@ -143,6 +190,7 @@ int Run(const Settings& s) {
     detector = std::make_unique<Accuracy::ModuleDetector>(
         s.module.empty() ? Accuracy::ModuleNextToProgram() : s.module);
   }
+  if (s.multi > 0 || !s.realScans.empty() || s.findPrints) return RunMulti(s, *detector);
   Refine::PipelineOptions options;
   options.prepare = !s.noPrepare;
 
@@ -237,7 +285,19 @@ int main(int argc, char** argv) {
   app.add_option("--truth", s.truth,
                  "Also score the real scans listed in this truth file (each print on its own)")
       ->check(CLI::ExistingFile);
-  app.add_option("--seed", s.seed, "Seed of the generated set")->needs(generate);
+  auto* multi = app.add_option("--multi", s.multi,
+                               "Generate N pages holding several prints each (every kind in turn)")
+                    ->check(CLI::Range(1, 100000))
+                    ->excludes(generate, pages);
+  app.add_flag("--find-prints", s.findPrints,
+               "With --generate: look for every print on the hard pages, as fringe does, and "
+               "count the prints reported")
+      ->needs(generate);
+  app.add_option("--real-scans", s.realScans,
+                 "Find every print on the scans listed in DIR/truth.json")
+      ->check(CLI::ExistingDirectory)
+      ->excludes(generate, pages, multi);
+  app.add_option("--seed", s.seed, "Seed of the generated set");
   app.add_option("--kinds", s.kinds,
                  "Only these kinds, comma separated: plain, white-border, shadow-band, "
                  "shadow-ramp, sheared, bed-strip, grey-lid, uneven-lid, low-contrast, dark-photo, "
@@ -245,8 +305,7 @@ int main(int argc, char** argv) {
                  "deep-band, jpeg-420")
       ->needs(generate);
   app.add_option("--write", s.write,
-                 "Also write the generated pages and truth files into this folder")
-      ->needs(generate);
+                 "Also write the generated pages and truth files into this folder");
   auto* module = app.add_option("--module", s.module,
                                 "Module file (default: Fringe.9zf next to this program)");
   app.add_flag("--in-memory", s.inMemory, "Run the analysis in memory instead of the module")
@@ -263,8 +322,9 @@ int main(int argc, char** argv) {
                  "Print the profiles across each side of the named page (diagnostics)");
   try {
     app.parse(argc, argv);
-    if (s.generate == 0 && s.pages.empty() && s.recipes.empty() && s.truth.empty())
-      throw CLI::RequiredError("--generate, --pages or --truth");
+    if (s.generate == 0 && s.pages.empty() && s.recipes.empty() && s.truth.empty() &&
+        s.multi == 0 && s.realScans.empty())
+      throw CLI::RequiredError("--generate, --pages, --multi, --real-scans or --truth");
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? kExitOk : kExitUsage;

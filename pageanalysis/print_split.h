@@ -1,0 +1,40 @@
+// Prints laid side by side with a gap of a few pixels, or only a shadow band
+// between them, come out of the reduced copy as one region. Along each axis
+// of the region's rectangle (and turned a little either way) every line
+// across it is read at full resolution: a run of lines that are almost all
+// lid, with enough of the region on both sides, is the gap, and the region
+// is cut there; each part is cut again until no gap is left.
+#pragma once
+
+#include <vector>
+
+#include "pageanalysis/geometry.h"
+#include "pageanalysis/lid_level.h"
+#include "pageanalysis/page_image.h"
+
+namespace Refine {
+
+struct PrintSplitTuning {
+  // Share of a line's samples that must be lid for it to lie in a gap. Default 0.85.
+  double gapShare = 0.85;
+  // How far a gap line may be turned from the rectangle's axis, degrees;
+  // lines are tried at this, half of it and none either way. Default 0.8.
+  double maxTurn = 0.8;
+  // Px between samples along a line. Default 3.
+  double step = 3.0;
+  // Least gray-level distance from the lid that one pixel may show and still
+  // be lid, before the noise and the lid's unevenness raise it. Default 6.
+  double lidTolerance = 6.0;
+};
+
+struct SplitPart {
+  Quad quad{};     // clockwise from the top-left
+  double gap = 0;  // px: the narrowest gap cut beside this part; 0 when none was cut
+};
+
+// The parts of the rectangle, each holding at least minSide px across; the
+// rectangle itself when no gap crosses it.
+std::vector<SplitPart> SplitAtGaps(const PageImage& page, const LidEstimate& lid, const Quad& rect,
+                                   double minSide, const PrintSplitTuning& tuning = {});
+
+}  // namespace Refine

@@ -1,0 +1,87 @@
+// Every print on generated multi-print pages, kind by hard kind, through the
+// real module; and the order the prints are listed in.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/accuracy/module_detector.h"
+#include "app/accuracy/multi_report.h"
+#include "pageanalysis/print_finder.h"
+#include "synth/multi_print_page.h"
+
+namespace Accuracy {
+namespace {
+
+// Each hard kind over a few pages: how many pages get the right count, how
+// many prints are found within 10 px, and that nothing else is reported.
+struct KindRow {
+  Synth::MultiKind kind;
+  int pages;
+  int rightPages;     // at least this many pages with the right count
+  double foundShare;  // at least this share of the prints found
+};
+
+TEST(PrintSplitting, HardKindsOverSeveralPages) {
+  ModuleDetector detector(FRINGE_TEST_MODULE);
+  // The shares are what the finder reaches today on these pages, as a floor
+  // against regressions; the targets themselves are measured by fringe-accuracy.
+  const std::vector<KindRow> rows = {
+      {Synth::MultiKind::kShadowGap, 3, 3, 0.65}, {Synth::MultiKind::kWhiteBorder, 3, 3, 0.7},
+      {Synth::MultiKind::kOverlap, 3, 3, 0.8},    {Synth::MultiKind::kDust, 3, 3, 0.9},
+      {Synth::MultiKind::kTurned, 3, 3, 0.8},     {Synth::MultiKind::kBedStrip, 3, 3, 0.85},
+      {Synth::MultiKind::kBlank, 3, 3, 1.0},
+  };
+  for (const KindRow& row : rows) {
+    int right = 0, prints = 0, found = 0, extra = 0;
+    for (int seed = 1; seed <= row.pages; ++seed) {
+      const MultiOutcome o = RunMultiCase(
+          detector,
+          GeneratedMultiCase(Synth::MakeMultiPrintRecipe(row.kind, static_cast<uint32_t>(seed))),
+          {});
+      std::printf("%s\n", MultiPageLine(o).c_str());
+      right += o.refined.rightCount ? 1 : 0;
+      prints += o.cleanPrints;
+      found += o.refined.found;
+      extra += o.refined.extra;
+    }
+    SCOPED_TRACE(std::string(Synth::MultiKindName(row.kind)));
+    EXPECT_GE(right, row.rightPages);
+    EXPECT_GE(found, row.foundShare * prints);
+    EXPECT_EQ(extra, 0);
+  }
+}
+
+TEST(ReadingOrder, RowsTopToBottomThenLeftToRight) {
+  const auto box = [](double x, double y) {
+    return Refine::Quad{Refine::Vec2{x, y}, Refine::Vec2{x + 100, y}, Refine::Vec2{x + 100, y + 80},
+                        Refine::Vec2{x, y + 80}};
+  };
+  struct Row {
+    std::vector<Refine::Quad> outlines;
+    std::vector<size_t> order;
+  };
+  const std::vector<Row> rows = {
+      // A 2 x 2 grid listed out of order; the right column sits a little higher.
+      {{box(300, 310), box(0, 0), box(300, -20), box(0, 300)}, {1, 2, 3, 0}},
+      // One column.
+      {{box(0, 400), box(0, 200), box(0, 0)}, {2, 1, 0}},
+      // One row, centres at different heights within it.
+      {{box(500, 15), box(0, 0), box(250, -15)}, {1, 2, 0}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Refine::ReadingOrder(row.outlines), row.order);
+}
+
+TEST(MultiPrintPages, SameRecipeSamePageAndTruthPerPrint) {
+  const auto recipe = Synth::MakeMultiPrintRecipe(Synth::MultiKind::kSizes, 9);
+  const Synth::MultiPrintPage a = Synth::GenerateMultiPrintPage(recipe);
+  const Synth::MultiPrintPage b = Synth::GenerateMultiPrintPage(recipe);
+  EXPECT_EQ(a.page.pixels, b.page.pixels);
+  EXPECT_GE(a.prints.size(), 2U);
+  EXPECT_EQ(a.prints.size(), recipe.prints.size());
+  EXPECT_TRUE(
+      Synth::GenerateMultiPrintPage(Synth::MakeMultiPrintRecipe(Synth::MultiKind::kBlank, 9))
+          .prints.empty());
+}
+
+}  // namespace
+}  // namespace Accuracy
