@@ -3,9 +3,19 @@
 # The analysis must give the same bits as other implementations: no fused
 # multiply-add contraction, no fast-math, no host-specific instruction sets.
 add_compile_options(-ffp-contract=off -fno-fast-math)
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
- -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+add_compile_options(
+  -Wall
+  -Wextra
+  -Wpedantic
+  -Wshadow
+  -Wnon-virtual-dtor
+  -Wold-style-cast
+  -Wcast-align
+  -Wunused
+  -Woverloaded-virtual
+  -Wdouble-promotion
+  -Wformat=2
+  -Wimplicit-fallthrough)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # GCC 12 reports overlapping copies inside std::string at -O3 that cannot happen.
   add_compile_options(-Wno-restrict)
@@ -15,12 +25,14 @@ if(FRINGE_WERROR)
 endif()
 
 if(FRINGE_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 if(WIN32)
   # Windows has no separate loader path for the module's C++ runtime: carry it.
-  add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
+  add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE NOMINMAX
+                          WIN32_LEAN_AND_MEAN)
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()

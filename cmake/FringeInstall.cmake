@@ -33,10 +33,10 @@ if(HELP2MAN)
   add_custom_command(
     OUTPUT ${fringe_manual}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${HELP2MAN} --no-info --section 1 --help-option=--help-all
-            --name "find the photograph on flatbed scans"
-            --include ${PROJECT_SOURCE_DIR}/docs/fringe.h2m --output ${CMAKE_BINARY_DIR}/man/fringe.1
-            $<TARGET_FILE:fringe>
+    COMMAND
+      ${HELP2MAN} --no-info --section 1 --help-option=--help-all --name
+      "find the photograph on flatbed scans" --include ${PROJECT_SOURCE_DIR}/docs/fringe.h2m
+      --output ${CMAKE_BINARY_DIR}/man/fringe.1 $<TARGET_FILE:fringe>
     COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/man/fringe.1
     DEPENDS fringe ${PROJECT_SOURCE_DIR}/docs/fringe.h2m
     COMMENT "Writing the manual page fringe.1")

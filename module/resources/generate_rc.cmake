@@ -6,7 +6,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT OUTPUT OR NOT FRINGE_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
-  message(FATAL_ERROR "usage: cmake -DOUTPUT=<file.rc> -DFRINGE_VERSION=a.b.c.d -P generate_rc.cmake")
+  message(
+    FATAL_ERROR "usage: cmake -DOUTPUT=<file.rc> -DFRINGE_VERSION=a.b.c.d -P generate_rc.cmake")
 endif()
 string(REPLACE "." ", " FRINGE_VERSION_TEXT "${FRINGE_VERSION}")
 

@@ -6,8 +6,8 @@ if(NOT EXISTS "${MODULE}")
 endif()
 
 if(FORMAT STREQUAL "elf")
-  execute_process(COMMAND "${TOOL}" -D --defined-only "${MODULE}"
-                  OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+  execute_process(COMMAND "${TOOL}" -D --defined-only "${MODULE}" OUTPUT_VARIABLE listing
+                  RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "${TOOL} failed on ${MODULE}")
   endif()
@@ -23,8 +23,7 @@ if(FORMAT STREQUAL "elf")
     message(FATAL_ERROR "expected only ENTRYPOINT1, found: ${exports}")
   endif()
 elseif(FORMAT STREQUAL "pe")
-  execute_process(COMMAND "${TOOL}" -p "${MODULE}"
-                  OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+  execute_process(COMMAND "${TOOL}" -p "${MODULE}" OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "${TOOL} failed on ${MODULE}")
   endif()
@@ -52,7 +51,8 @@ elseif(FORMAT STREQUAL "pe")
   endif()
   foreach(dll IN LISTS imports)
     string(TOLOWER "${dll}" lower)
-    if(NOT lower MATCHES "^(kernel32|user32|comctl32|msvcrt|ucrtbase|advapi32|gdi32|shell32|ole32|ntdll)\\.dll$"
+    if(NOT lower MATCHES
+       "^(kernel32|user32|comctl32|msvcrt|ucrtbase|advapi32|gdi32|shell32|ole32|ntdll)\\.dll$"
        AND NOT lower MATCHES "^api-ms-win-.+\\.dll$")
       message(FATAL_ERROR "imports a library that is not part of the system: ${dll}")
     endif()
