@@ -17,9 +17,10 @@ bool IsLeak(const std::string& problem) {
 
 bool Disposes(Standin::Proc proc) {
   using Standin::Proc;
-  return proc == Proc::HandleDispose || proc == Proc::HandleUnlock || proc == Proc::BufferFree ||
-         proc == Proc::BufferUnlock || proc == Proc::SuiteBufferDispose ||
-         proc == Proc::SuiteRelease || proc == Proc::DescriptorClose || proc == Proc::RecordDelete;
+  return proc == Proc::kHandleDispose || proc == Proc::kHandleUnlock || proc == Proc::kBufferFree ||
+         proc == Proc::kBufferUnlock || proc == Proc::kSuiteBufferDispose ||
+         proc == Proc::kSuiteRelease || proc == Proc::kDescriptorClose ||
+         proc == Proc::kRecordDelete;
 }
 
 }  // namespace
@@ -42,19 +43,19 @@ void Tell(const char* what, Standin::Proc proc, int32_t error) {
 
 void RunFaults::Removed(Standin::Proc proc) {
   Tell("removed", proc, 0);
-  if (proc == Standin::Proc::DescriptorClose) closeMissing_ = true;
+  if (proc == Standin::Proc::kDescriptorClose) closeMissing_ = true;
 }
 
 void RunFaults::Failing(Standin::Proc proc, int32_t error) {
   Tell(error == 0 ? "raising" : "failing", proc, error);
-  if (proc == Standin::Proc::RecordGet || proc == Standin::Proc::RecordDelete) {
+  if (proc == Standin::Proc::kRecordGet || proc == Standin::Proc::kRecordDelete) {
     hostKeepsRecords_ = true;
   }
   if (error != 0) codes_.insert(error);
   // A raise unwinds through the module from wherever it happens; not every
   // path that unwinds gives back what it holds (see the report).
   if (Disposes(proc) || error == 0) disposalBroken_ = true;
-  if (proc == Standin::Proc::DescriptorClose) closeMissing_ = true;
+  if (proc == Standin::Proc::kDescriptorClose) closeMissing_ = true;
 }
 
 void RunFaults::Shaped(Standin::Table table) {
@@ -62,7 +63,7 @@ void RunFaults::Shaped(Standin::Table table) {
     std::fprintf(stderr, "fault: table %d shaped\n", static_cast<int>(table));
   }
   // A shortened write table can keep open while losing close.
-  if (table == Standin::Table::DescriptorWrite) closeMissing_ = true;
+  if (table == Standin::Table::kDescriptorWrite) closeMissing_ = true;
 }
 
 void RunFaults::CheckResult(int16_t result, const std::string& where) const {

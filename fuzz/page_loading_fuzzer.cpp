@@ -54,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(ScratchFile(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  Fringe::LoadLimits limits;
+  Tool::LoadLimits limits;
   limits.maxPixels = uint64_t{1} << 22;  // a mutated header must not ask for gigabytes
   try {
-    const Fringe::DecodedPage page = Fringe::LoadPage(ScratchFile(), limits);
-    Fuzz::Check(page.width >= 1 && page.width <= Fringe::kModuleMaxSide, "page width out of range");
-    Fuzz::Check(page.height >= 1 && page.height <= Fringe::kModuleMaxSide,
+    const Tool::DecodedPage page = Tool::LoadPage(ScratchFile(), limits);
+    Fuzz::Check(page.width >= 1 && page.width <= Tool::kModuleMaxSide, "page width out of range");
+    Fuzz::Check(page.height >= 1 && page.height <= Tool::kModuleMaxSide,
                 "page height out of range");
     Fuzz::Check(page.channels == 1 || page.channels == 3, "page neither gray nor RGB");
     Fuzz::Check(page.image.format() == VIPS_FORMAT_UCHAR, "page samples not 8-bit");
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // An asm barrier keeps the reads without a variable the compiler calls unused.
     asm volatile("" : : "r"(sum) : "memory");
-  } catch (const Fringe::PageError& e) {
-    Fuzz::Check(e.Kind() == Fringe::ErrorKind::BadInput,
+  } catch (const Tool::PageError& e) {
+    Fuzz::Check(e.Kind() == Tool::ErrorKind::kBadInput,
                 std::string("a bad file reported as another kind of failure: ") + e.what());
   }
   vips_error_clear();

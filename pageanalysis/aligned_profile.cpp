@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -247,4 +247,4 @@ AlignedProfile AlignProfiles(const ProfileStrip& strip, double maxSlope) {
   return out;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

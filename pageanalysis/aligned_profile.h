@@ -7,7 +7,7 @@
 
 #include "pageanalysis/profile_strip.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct AlignedProfile {
   double slope = 0.0;    // structures run along s = s0 + slope * (t - tCentre)
@@ -33,4 +33,4 @@ AlignedProfile AlignProfiles(const ProfileStrip& strip, double maxSlope);
 // Linear interpolation of a NaN-marked series; NaN outside or next to a gap.
 double Interpolate(const std::vector<double>& values, double index);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

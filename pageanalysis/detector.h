@@ -10,7 +10,7 @@
 #include "pageanalysis/page_image.h"
 #include "pageanalysis/refine.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 // top, left, bottom, right in page pixels; bottom and right one past the end.
 using FilterRect = std::array<int32_t, 4>;
@@ -24,4 +24,4 @@ class Detector {
   virtual ModuleAnswer Detect(const PageImage& page, const std::optional<FilterRect>& rect) = 0;
 };
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Refine {
+namespace PageAnalysis {
 
 std::vector<FitSample> LocateEdges(const GraySampler& sampler, const SampleArea& area,
                                    const SideFrame& frame, const std::vector<double>& t,
@@ -61,4 +61,4 @@ std::vector<FitSample> LocateEdges(const GraySampler& sampler, const SampleArea&
   return found;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -8,7 +8,7 @@
 #include "pageanalysis/page_image.h"
 #include "pageanalysis/side_frame.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct LocateRequest {
   double offset = 0.0;  // expected edge: s = offset + slope * (t - tCentre)
@@ -25,4 +25,4 @@ std::vector<FitSample> LocateEdges(const GraySampler& sampler, const SampleArea&
                                    const SideFrame& frame, const std::vector<double>& t,
                                    const LocateRequest& request);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

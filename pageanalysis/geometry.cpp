@@ -3,7 +3,7 @@
 
 #include <numbers>
 
-namespace Refine {
+namespace PageAnalysis {
 
 std::optional<Line> LineThrough(Vec2 a, Vec2 b) {
   const Vec2 d = b - a;
@@ -87,4 +87,4 @@ bool IsConvexClockwise(const Quad& quad) {
   return true;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct Vec2 {
   double x = 0.0;
@@ -77,4 +77,4 @@ double QuadArea(const Quad& quad);
 // True when the quad is convex with its corners in clockwise-on-screen order.
 bool IsConvexClockwise(const Quad& quad);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

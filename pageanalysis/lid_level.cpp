@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 constexpr int kBlock = 16;
@@ -216,4 +216,4 @@ void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels)
   }
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

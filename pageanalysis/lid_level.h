@@ -8,7 +8,7 @@
 
 #include "pageanalysis/page_image.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct LidEstimate {
   double level = 0.0;     // typical gray of the bare lid
@@ -34,4 +34,4 @@ bool NeedsLevelling(double level, double spread);
 // becomes an even 245.
 void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 // A grid of square blocks over the sample area; each cell marks a block
@@ -257,4 +257,4 @@ std::optional<LidSeed> SeedFromLid(const PageImage& page, const LidEstimate& lid
   return seed;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -12,7 +12,7 @@
 #include "pageanalysis/page_image.h"
 #include "pageanalysis/side_frame.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct LidSeed {
   Quad corners{};  // clockwise from the top-left, as the module gives them
@@ -34,4 +34,4 @@ bool DepartsOutside(const PageImage& page, const LidEstimate& lid, const SampleA
 // Nothing for fewer than three points not on one line.
 std::optional<Quad> MinimumAreaRectangle(std::vector<Vec2> points);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 double Median(std::vector<double>& values) {
@@ -121,4 +121,4 @@ LineFitResult FitLineRobust(std::span<const FitSample> samples, const RobustFitO
   return result;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

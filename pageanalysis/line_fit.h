@@ -4,7 +4,7 @@
 
 #include <span>
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct FitSample {
   double t = 0.0;       // position along the side
@@ -34,4 +34,4 @@ struct RobustFitOptions {
 LineFitResult FitLineRobust(std::span<const FitSample> samples,
                             const RobustFitOptions& options = {});
 
-}  // namespace Refine
+}  // namespace PageAnalysis

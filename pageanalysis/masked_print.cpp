@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 bool Keeps(const Quad& q, Vec2 p) {
@@ -93,4 +93,4 @@ MaskedAnswer DetectMasked(Detector& detector, const PageImage& page, const Quad&
   return out;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -9,7 +9,7 @@
 #include "pageanalysis/geometry.h"
 #include "pageanalysis/pipeline.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct MaskedAnswer {
   ModuleAnswer module;  // in page coordinates
@@ -27,4 +27,4 @@ MaskedAnswer DetectMasked(Detector& detector, const PageImage& page, const Quad&
 // The median gray along the quad's sides: the bed where its gaps are.
 double BedLevelAround(const PageImage& page, const Quad& quad);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

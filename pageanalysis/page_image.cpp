@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace Refine {
+namespace PageAnalysis {
 
 std::string CheckPageImage(const PageImage& page) {
   if (page.pixels == nullptr) return "the page has no pixels";
@@ -51,4 +51,4 @@ double GraySampler::SampleInside(double x, double y) const {
   return page_.channels == 1 ? value : value * (1.0 / 3.0);
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct PageImage {
   int32_t width = 0;
@@ -51,4 +51,4 @@ class GraySampler {
   PageImage page_;
 };
 
-}  // namespace Refine
+}  // namespace PageAnalysis

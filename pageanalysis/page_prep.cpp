@@ -9,7 +9,7 @@
 
 #include "pageanalysis/lid_level.h"
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 constexpr std::array<const char*, 4> kEdgeNames = {"top", "right", "bottom", "left"};
@@ -202,4 +202,4 @@ PreparedPage PreparePage(const PageImage& page, const PrepareOptions& options) {
   return out;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

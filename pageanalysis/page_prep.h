@@ -15,7 +15,7 @@
 #include "pageanalysis/lid_level.h"
 #include "pageanalysis/page_image.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct Preparation {
   std::string kind;    // "bed-strip", "smooth-noise", "level-lid"
@@ -49,4 +49,4 @@ struct PreparedPage {
 
 PreparedPage PreparePage(const PageImage& page, const PrepareOptions& options = {});
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -6,7 +6,7 @@
 
 #include "pageanalysis/lid_seed.h"
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -151,4 +151,4 @@ PipelineResult RefineDetection(Detector& detector, const PageImage& page, const 
   return result;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

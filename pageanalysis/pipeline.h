@@ -10,7 +10,7 @@
 #include "pageanalysis/page_prep.h"
 #include "pageanalysis/refine.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct PipelineOptions {
   bool prepare = true;  // false: the module sees the page only as it is
@@ -37,4 +37,4 @@ PipelineResult DetectAndRefine(Detector& detector, const PageImage& page,
 PipelineResult RefineDetection(Detector& detector, const PageImage& page, const ModuleAnswer& raw,
                                const PipelineOptions& options = {});
 
-}  // namespace Refine
+}  // namespace PageAnalysis

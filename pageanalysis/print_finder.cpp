@@ -9,7 +9,7 @@
 #include "pageanalysis/page_prep.h"
 #include "pageanalysis/print_split.h"
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -285,4 +285,4 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
   return out;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -13,7 +13,7 @@
 #include "pageanalysis/print_regions.h"
 #include "pageanalysis/print_split.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct PrintFinderTuning {
   PrintRegionTuning regions;
@@ -63,4 +63,4 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
 // left to right within a row. Returns the indices in that order.
 std::vector<size_t> ReadingOrder(const std::vector<Quad>& outlines);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -9,7 +9,7 @@
 
 #include "pageanalysis/lid_seed.h"
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 struct CellGrid {
@@ -268,4 +268,4 @@ std::vector<PrintRegion> FindPrintRegions(const PageImage& page, const LidEstima
   return regions;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -15,7 +15,7 @@
 #include "pageanalysis/page_image.h"
 #include "pageanalysis/side_frame.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct PrintRegionTuning {
   // Cells along the page's longer side of the reduced copy; each cell is the
@@ -55,4 +55,4 @@ std::vector<PrintRegion> FindPrintRegions(const PageImage& page, const LidEstima
                                           const SampleArea& area,
                                           const PrintRegionTuning& tuning = {});
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -7,7 +7,7 @@
 
 #include "pageanalysis/masked_print.h"
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -116,4 +116,4 @@ std::vector<SplitPart> SplitAtGaps(const PageImage& page, const LidEstimate& lid
   return parts;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

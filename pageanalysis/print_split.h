@@ -12,7 +12,7 @@
 #include "pageanalysis/lid_level.h"
 #include "pageanalysis/page_image.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct PrintSplitTuning {
   // Share of a line's samples that must be lid for it to lie in a gap. Default 0.85.
@@ -37,4 +37,4 @@ struct SplitPart {
 std::vector<SplitPart> SplitAtGaps(const PageImage& page, const LidEstimate& lid, const Quad& rect,
                                    double minSide, const PrintSplitTuning& tuning = {});
 
-}  // namespace Refine
+}  // namespace PageAnalysis

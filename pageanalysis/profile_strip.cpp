@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace Refine {
+namespace PageAnalysis {
 
 ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, const SideFrame& frame,
                          std::span<const double> t, double sFrom, double sStep, int width,
@@ -60,4 +60,4 @@ std::vector<double> SpreadPositions(double from, double to, int count) {
   return positions;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -9,7 +9,7 @@
 #include "pageanalysis/page_image.h"
 #include "pageanalysis/side_frame.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct ProfileStrip {
   int lines = 0;       // positions along the side
@@ -35,4 +35,4 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
 // Evenly spread positions along [from, to], at most count of them.
 std::vector<double> SpreadPositions(double from, double to, int count);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

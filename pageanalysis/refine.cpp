@@ -11,7 +11,7 @@
 #include "pageanalysis/side_agreement.h"
 #include "pageanalysis/side_placing.h"
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 // From the middle of a side outward to the edge of the sampled area.
@@ -375,4 +375,4 @@ Refinement RefineOutline(const PageImage& page, const ModuleAnswer& answer,
   return out;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

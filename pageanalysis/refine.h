@@ -21,7 +21,7 @@
 #include "pageanalysis/refine_tuning.h"
 #include "pageanalysis/side_frame.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 // The module's answer as it published it.
 struct ModuleAnswer {
@@ -97,4 +97,4 @@ SampleArea AreaToRead(const PageImage& page, const RefineOptions& options);
 // The module's answer passed on as it is (kKept, or kNoPhoto when it found none).
 Refinement Unrefined(const ModuleAnswer& answer, std::string reason);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

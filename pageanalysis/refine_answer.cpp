@@ -2,7 +2,7 @@
 // module's answer passed on unrefined.
 #include "pageanalysis/refine.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 std::string_view StatusName(RefineStatus status) {
   switch (status) {
@@ -59,4 +59,4 @@ Refinement Unrefined(const ModuleAnswer& answer, std::string reason) {
   return out;
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -2,7 +2,7 @@
 // default and the case that set it. "across" is the outline's short side.
 #pragma once
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct RefineTuning {
   // --- Where each side is looked for ---
@@ -98,4 +98,4 @@ struct RefineTuning {
   double seedCoverage = 0.9, seedGrowth = 1.15;
 };
 
-}  // namespace Refine
+}  // namespace PageAnalysis

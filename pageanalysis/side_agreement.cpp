@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 bool Placed(const SideResult& r) {
@@ -72,4 +72,4 @@ void TurnStraySides(std::array<SideWork, 4>& work, const RefineTuning& tuning) {
   }
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -9,8 +9,8 @@
 #include "pageanalysis/refine_tuning.h"
 #include "pageanalysis/side_placing.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 void TurnStraySides(std::array<SideWork, 4>& work, const RefineTuning& tuning);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

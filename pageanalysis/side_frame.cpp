@@ -1,7 +1,7 @@
 // Side frames of an outline.
 #include "pageanalysis/side_frame.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 SideFrame SideFrameOf(const Quad& quad, int side) {
   SideFrame frame;
@@ -21,4 +21,4 @@ Line LineInFrame(const SideFrame& frame, double offset, double slope) {
   return Line{point, dir * (1.0 / Length(dir))};
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

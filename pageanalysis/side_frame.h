@@ -4,7 +4,7 @@
 
 #include "pageanalysis/geometry.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct SideFrame {
   Vec2 start;    // the side's first corner
@@ -33,4 +33,4 @@ struct SampleArea {
   bool Contains(Vec2 p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 };
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -10,7 +10,7 @@
 #include "pageanalysis/line_fit.h"
 #include "pageanalysis/profile_strip.h"
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
@@ -164,4 +164,4 @@ std::optional<Line> FindInnerEdge(const GraySampler& sampler, const SampleArea& 
   return LineInFrame(work.frame, fit.offset, fit.slope);
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

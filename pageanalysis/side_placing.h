@@ -11,7 +11,7 @@
 #include "pageanalysis/side_frame.h"
 #include "pageanalysis/side_reading.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct SideWork {
   SideFrame frame;
@@ -41,4 +41,4 @@ void PlaceSide(const GraySampler& sampler, const SampleArea& area, SideWork& wor
 std::optional<Line> FindInnerEdge(const GraySampler& sampler, const SampleArea& area,
                                   const SideWork& work, double width, const RefineTuning& tuning);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

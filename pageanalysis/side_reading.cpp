@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -388,4 +388,4 @@ SideReading ReadSide(const AlignedProfile& profile, const ReadOptions& options) 
   return Reader(profile, options).Read();
 }
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -8,7 +8,7 @@
 
 #include "pageanalysis/aligned_profile.h"
 
-namespace Refine {
+namespace PageAnalysis {
 
 struct SideReading {
   bool found = false;
@@ -41,4 +41,4 @@ struct ReadOptions {
 
 SideReading ReadSide(const AlignedProfile& profile, const ReadOptions& options);
 
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -5,69 +5,69 @@ namespace Standin {
 
 const char* ProcName(Proc proc) {
   switch (proc) {
-    case Proc::Abort:
+    case Proc::kAbort:
       return "abort test";
-    case Proc::Progress:
+    case Proc::kProgress:
       return "progress";
-    case Proc::AdvanceState:
+    case Proc::kAdvanceState:
       return "advance state";
-    case Proc::HandleNew:
+    case Proc::kHandleNew:
       return "new handle";
-    case Proc::HandleDispose:
+    case Proc::kHandleDispose:
       return "dispose handle";
-    case Proc::HandleGetSize:
+    case Proc::kHandleGetSize:
       return "get handle size";
-    case Proc::HandleSetSize:
+    case Proc::kHandleSetSize:
       return "set handle size";
-    case Proc::HandleLock:
+    case Proc::kHandleLock:
       return "lock handle";
-    case Proc::HandleUnlock:
+    case Proc::kHandleUnlock:
       return "unlock handle";
-    case Proc::HandleRecoverSpace:
+    case Proc::kHandleRecoverSpace:
       return "recover space";
-    case Proc::HandleRelease:
+    case Proc::kHandleRelease:
       return "release handle";
-    case Proc::RecordCount:
+    case Proc::kRecordCount:
       return "count records";
-    case Proc::RecordGet:
+    case Proc::kRecordGet:
       return "get record";
-    case Proc::RecordDelete:
+    case Proc::kRecordDelete:
       return "delete record";
-    case Proc::RecordAdd:
+    case Proc::kRecordAdd:
       return "add record";
-    case Proc::PropertyGet:
+    case Proc::kPropertyGet:
       return "get property";
-    case Proc::PropertySet:
+    case Proc::kPropertySet:
       return "set property";
-    case Proc::BufferAllocate:
+    case Proc::kBufferAllocate:
       return "allocate buffer";
-    case Proc::BufferLock:
+    case Proc::kBufferLock:
       return "lock buffer";
-    case Proc::BufferUnlock:
+    case Proc::kBufferUnlock:
       return "unlock buffer";
-    case Proc::BufferFree:
+    case Proc::kBufferFree:
       return "free buffer";
-    case Proc::BufferSpace:
+    case Proc::kBufferSpace:
       return "buffer space";
-    case Proc::DescriptorOpen:
+    case Proc::kDescriptorOpen:
       return "open descriptor";
-    case Proc::DescriptorClose:
+    case Proc::kDescriptorClose:
       return "close descriptor";
-    case Proc::DescriptorPutInteger:
+    case Proc::kDescriptorPutInteger:
       return "put integer";
-    case Proc::DescriptorPutFloat:
+    case Proc::kDescriptorPutFloat:
       return "put float";
-    case Proc::SuiteAcquire:
+    case Proc::kSuiteAcquire:
       return "acquire suite";
-    case Proc::SuiteRelease:
+    case Proc::kSuiteRelease:
       return "release suite";
-    case Proc::SuiteBufferNew:
+    case Proc::kSuiteBufferNew:
       return "buffer suite new";
-    case Proc::SuiteBufferDispose:
+    case Proc::kSuiteBufferDispose:
       return "buffer suite dispose";
-    case Proc::SuiteBufferSize:
+    case Proc::kSuiteBufferSize:
       return "buffer suite size";
-    case Proc::SuiteBufferSpace:
+    case Proc::kSuiteBufferSpace:
       return "buffer suite space";
   }
   return "unknown procedure";

@@ -12,55 +12,55 @@
 namespace Standin {
 
 enum class Proc : int {
-  Abort,
-  Progress,
-  AdvanceState,
-  HandleNew,
-  HandleDispose,
-  HandleGetSize,
-  HandleSetSize,
-  HandleLock,
-  HandleUnlock,
-  HandleRecoverSpace,
-  HandleRelease,
-  RecordCount,
-  RecordGet,
-  RecordDelete,
-  RecordAdd,
-  PropertyGet,
-  PropertySet,
-  BufferAllocate,
-  BufferLock,
-  BufferUnlock,
-  BufferFree,
-  BufferSpace,
-  DescriptorOpen,
-  DescriptorClose,
-  DescriptorPutInteger,
-  DescriptorPutFloat,
-  SuiteAcquire,
-  SuiteRelease,
-  SuiteBufferNew,
-  SuiteBufferDispose,
-  SuiteBufferSize,
-  SuiteBufferSpace,
+  kAbort,
+  kProgress,
+  kAdvanceState,
+  kHandleNew,
+  kHandleDispose,
+  kHandleGetSize,
+  kHandleSetSize,
+  kHandleLock,
+  kHandleUnlock,
+  kHandleRecoverSpace,
+  kHandleRelease,
+  kRecordCount,
+  kRecordGet,
+  kRecordDelete,
+  kRecordAdd,
+  kPropertyGet,
+  kPropertySet,
+  kBufferAllocate,
+  kBufferLock,
+  kBufferUnlock,
+  kBufferFree,
+  kBufferSpace,
+  kDescriptorOpen,
+  kDescriptorClose,
+  kDescriptorPutInteger,
+  kDescriptorPutFloat,
+  kSuiteAcquire,
+  kSuiteRelease,
+  kSuiteBufferNew,
+  kSuiteBufferDispose,
+  kSuiteBufferSize,
+  kSuiteBufferSpace,
 };
-constexpr int kProcCount = static_cast<int>(Proc::SuiteBufferSpace) + 1;
+constexpr int kProcCount = static_cast<int>(Proc::kSuiteBufferSpace) + 1;
 
 const char* ProcName(Proc proc);
 
 // The tables a record points to. Leaving one out writes a null pointer.
 enum class Table : int {
-  Handle,
-  DataRecord,
-  Property,
-  Buffer,
-  DescriptorWrite,
-  DescriptorParameters,  // the parameter block itself
-  BasicSuite,
-  PlatformData,
+  kHandle,
+  kDataRecord,
+  kProperty,
+  kBuffer,
+  kDescriptorWrite,
+  kDescriptorParameters,  // the parameter block itself
+  kBasicSuite,
+  kPlatformData,
 };
-constexpr int kTableCount = static_cast<int>(Table::PlatformData) + 1;
+constexpr int kTableCount = static_cast<int>(Table::kPlatformData) + 1;
 
 struct TableShape {
   bool absent = false;

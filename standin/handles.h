@@ -16,14 +16,14 @@
 namespace Standin {
 
 enum class HandleOwner {
-  Module,     // made for the module (new handle, a property value): the module disposes it
-  Host,       // the host's own (a stored data record): the module must not dispose it
-  HandedOver  // the host's, but the module may dispose it (a descriptor it replaces)
+  kModule,     // made for the module (new handle, a property value): the module disposes it
+  kHost,       // the host's own (a stored data record): the module must not dispose it
+  kHandedOver  // the host's, but the module may dispose it (a descriptor it replaces)
 };
 
 struct HandleInfo {
   uint64_t id = 0;  // 1, 2, 3... in order of creation
-  HandleOwner owner = HandleOwner::Module;
+  HandleOwner owner = HandleOwner::kModule;
   std::string origin;  // what it was made for, for messages
   std::vector<uint8_t> bytes;
   int32_t locks = 0;

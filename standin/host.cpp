@@ -41,7 +41,7 @@ Host* Host::Current() {
 
 Abi::Handle Host::SeedDescriptorHandle(const Descriptor& descriptor) {
   Abi::Handle handle =
-      handles_.Create(descriptor.Serialize(), HandleOwner::HandedOver, "earlier descriptor");
+      handles_.Create(descriptor.Serialize(), HandleOwner::kHandedOver, "earlier descriptor");
   descriptorBlock_.PutPointer(Abi::DescriptorParameters::kDescriptor, handle);
   return handle;
 }
@@ -81,8 +81,8 @@ void Host::BeginRun() {
     return block ? block->Data() : nullptr;
   };
   namespace F = Abi::Filter;
-  record_.PutPointer(F::kAbortProc, HostProcs::Address(Proc::Abort, faults_));
-  record_.PutPointer(F::kProgressProc, HostProcs::Address(Proc::Progress, faults_));
+  record_.PutPointer(F::kAbortProc, HostProcs::Address(Proc::kAbort, faults_));
+  record_.PutPointer(F::kProgressProc, HostProcs::Address(Proc::kProgress, faults_));
   record_.Put<int16_t>(F::kImageRows, static_cast<int16_t>(document_.height));
   record_.Put<int16_t>(F::kImageColumns, static_cast<int16_t>(document_.width));
   record_.Put<int16_t>(F::kPlanes, document_.planes);
@@ -94,25 +94,25 @@ void Host::BeginRun() {
   record_.Put<uint32_t>(F::kHostSignature, kHostSignature);
   record_.Put<int16_t>(F::kImageMode, document_.imageMode);
   record_.PutPointer(F::kPlatformData,
-                     faults_.Shape(Table::PlatformData).absent ? nullptr : platformData_.Data());
-  record_.PutPointer(F::kBufferProcs, table(Table::Buffer));
-  record_.PutPointer(F::kRecordProcs, table(Table::DataRecord));
-  record_.PutPointer(F::kHandleProcs, table(Table::Handle));
+                     faults_.Shape(Table::kPlatformData).absent ? nullptr : platformData_.Data());
+  record_.PutPointer(F::kBufferProcs, table(Table::kBuffer));
+  record_.PutPointer(F::kRecordProcs, table(Table::kDataRecord));
+  record_.PutPointer(F::kHandleProcs, table(Table::kHandle));
   record_.Put<int16_t>(F::kFilterCase, document_.filterCase);
-  record_.PutPointer(F::kAdvanceState, HostProcs::Address(Proc::AdvanceState, faults_));
-  record_.PutPointer(F::kPropertyProcs, table(Table::Property));
-  record_.PutPointer(F::kDescriptorParameters, faults_.Shape(Table::DescriptorParameters).absent
+  record_.PutPointer(F::kAdvanceState, HostProcs::Address(Proc::kAdvanceState, faults_));
+  record_.PutPointer(F::kPropertyProcs, table(Table::kProperty));
+  record_.PutPointer(F::kDescriptorParameters, faults_.Shape(Table::kDescriptorParameters).absent
                                                    ? nullptr
                                                    : descriptorBlock_.Data());
-  record_.PutPointer(F::kBasicSuite, table(Table::BasicSuite));
+  record_.PutPointer(F::kBasicSuite, table(Table::kBasicSuite));
   record_.PutPointer(F::kPluginRef, &pluginReference_);
 
   about_.PutPointer(Abi::About::kPlatformData, record_.GetPointer(F::kPlatformData));
-  about_.PutPointer(Abi::About::kBasicSuite, table(Table::BasicSuite));
+  about_.PutPointer(Abi::About::kBasicSuite, table(Table::kBasicSuite));
   about_.PutPointer(Abi::About::kPluginRef, &pluginReference_);
 
   descriptorBlock_.PutPointer(Abi::DescriptorParameters::kWriteProcs,
-                              table(Table::DescriptorWrite));
+                              table(Table::kDescriptorWrite));
 }
 
 int16_t Host::Call(int16_t selector) {
@@ -162,7 +162,7 @@ RunReport Host::Run(const RunPlan& plan) {
 void Host::CheckRunEnd() {
   // Leaks are freed once noted, as a host does at the end of a call, so that a
   // later run reports only its own.
-  for (HandleInfo* info : handles_.Live(HandleOwner::Module)) {
+  for (HandleInfo* info : handles_.Live(HandleOwner::kModule)) {
     Note("leaked " + HandleRegistry::Describe(*info));
     std::string ignored;
     handles_.Dispose(info, &ignored);
@@ -180,7 +180,7 @@ void Host::CheckRunEnd() {
 }
 
 void Host::CollectDescriptor() {
-  if (faults_.Shape(Table::DescriptorParameters).absent) return;
+  if (faults_.Shape(Table::kDescriptorParameters).absent) return;
   Abi::Handle handle = descriptorBlock_.GetPointer(Abi::DescriptorParameters::kDescriptor);
   if (handle == nullptr) return;
   descriptorBlock_.PutPointer(Abi::DescriptorParameters::kDescriptor, nullptr);
@@ -190,7 +190,7 @@ void Host::CollectDescriptor() {
     Note("the descriptor left in the parameter block is " + problem);
     return;
   }
-  if (info->owner != HandleOwner::HandedOver) {
+  if (info->owner != HandleOwner::kHandedOver) {
     Note("the descriptor left in the parameter block is not one the host made (" +
          HandleRegistry::Describe(*info) + ")");
     return;
@@ -210,7 +210,7 @@ void Host::CheckOutputUnchanged() {
 }
 
 std::optional<int32_t> Host::Enter(Proc proc, uint64_t handle, int64_t value) {
-  if (proc != Proc::Abort && proc != Proc::Progress) events_.push_back({proc, handle, value});
+  if (proc != Proc::kAbort && proc != Proc::kProgress) events_.push_back({proc, handle, value});
   return faults_.Count(proc);
 }
 
@@ -224,7 +224,7 @@ Abi::Handle Host::RecordHandle(const StoredRecord& record, uint32_t type, int32_
     if (serial == record.serial) return handle;
   }
   Abi::Handle handle =
-      handles_.Create(record.bytes, HandleOwner::Host,
+      handles_.Create(record.bytes, HandleOwner::kHost,
                       "stored record '" + FourCCText(type) + "' " + std::to_string(index));
   recordHandles_.emplace_back(record.serial, handle);
   return handle;

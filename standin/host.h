@@ -67,7 +67,7 @@ struct RunReport {
 
 // One procedure call other than the abort test and progress, in order.
 struct CallEvent {
-  Proc proc = Proc::Abort;
+  Proc proc = Proc::kAbort;
   uint64_t handle = 0;  // the handle's id where the call concerns one
   int64_t value = 0;    // the size, type, key or result, as fits the call
 };
@@ -115,7 +115,7 @@ class Host {
   // The abort test answers "cancel" at its call number `call` (counted from now)
   // and, when sticky, at every later call.
   void CancelAt(int32_t call, bool sticky = true) {
-    faults_.FailAt(Proc::Abort, call, sticky ? -1 : 1);
+    faults_.FailAt(Proc::kAbort, call, sticky ? -1 : 1);
   }
 
   // Leaves a descriptor handle in the parameter block, as a host that collected

@@ -25,23 +25,24 @@ void* ToAddress(Function function) {
 
 std::vector<Proc> HostProcs::TableProcs(Table table) {
   switch (table) {
-    case Table::Handle:
-      return {Proc::HandleNew,  Proc::HandleDispose, Proc::HandleGetSize,      Proc::HandleSetSize,
-              Proc::HandleLock, Proc::HandleUnlock,  Proc::HandleRecoverSpace, Proc::HandleRelease};
-    case Table::DataRecord:
-      return {Proc::RecordCount, Proc::RecordGet, Proc::RecordDelete, Proc::RecordAdd};
-    case Table::Property:
-      return {Proc::PropertyGet, Proc::PropertySet};
-    case Table::Buffer:
-      return {Proc::BufferAllocate, Proc::BufferLock, Proc::BufferUnlock, Proc::BufferFree,
-              Proc::BufferSpace};
-    case Table::DescriptorWrite:
-      return {Proc::DescriptorOpen, Proc::DescriptorClose, Proc::DescriptorPutInteger,
-              Proc::DescriptorPutFloat};
-    case Table::BasicSuite:
-      return {Proc::SuiteAcquire, Proc::SuiteRelease};
-    case Table::DescriptorParameters:
-    case Table::PlatformData:
+    case Table::kHandle:
+      return {Proc::kHandleNew,          Proc::kHandleDispose, Proc::kHandleGetSize,
+              Proc::kHandleSetSize,      Proc::kHandleLock,    Proc::kHandleUnlock,
+              Proc::kHandleRecoverSpace, Proc::kHandleRelease};
+    case Table::kDataRecord:
+      return {Proc::kRecordCount, Proc::kRecordGet, Proc::kRecordDelete, Proc::kRecordAdd};
+    case Table::kProperty:
+      return {Proc::kPropertyGet, Proc::kPropertySet};
+    case Table::kBuffer:
+      return {Proc::kBufferAllocate, Proc::kBufferLock, Proc::kBufferUnlock, Proc::kBufferFree,
+              Proc::kBufferSpace};
+    case Table::kDescriptorWrite:
+      return {Proc::kDescriptorOpen, Proc::kDescriptorClose, Proc::kDescriptorPutInteger,
+              Proc::kDescriptorPutFloat};
+    case Table::kBasicSuite:
+      return {Proc::kSuiteAcquire, Proc::kSuiteRelease};
+    case Table::kDescriptorParameters:
+    case Table::kPlatformData:
       return {};
   }
   return {};
@@ -50,69 +51,69 @@ std::vector<Proc> HostProcs::TableProcs(Table table) {
 void* HostProcs::Address(Proc proc, const FaultPlan& faults) {
   if (faults.Removed(proc)) return nullptr;
   switch (proc) {
-    case Proc::Abort:
+    case Proc::kAbort:
       return ToAddress(&ProcImpl::Abort);
-    case Proc::Progress:
+    case Proc::kProgress:
       return ToAddress(&ProcImpl::Progress);
-    case Proc::AdvanceState:
+    case Proc::kAdvanceState:
       return ToAddress(&ProcImpl::AdvanceState);
-    case Proc::HandleNew:
+    case Proc::kHandleNew:
       return ToAddress(&ProcImpl::NewHandle);
-    case Proc::HandleDispose:
+    case Proc::kHandleDispose:
       return ToAddress(&ProcImpl::DisposeHandle);
-    case Proc::HandleGetSize:
+    case Proc::kHandleGetSize:
       return ToAddress(&ProcImpl::GetHandleSize);
-    case Proc::HandleSetSize:
+    case Proc::kHandleSetSize:
       return ToAddress(&ProcImpl::SetHandleSize);
-    case Proc::HandleLock:
+    case Proc::kHandleLock:
       return ToAddress(&ProcImpl::LockHandle);
-    case Proc::HandleUnlock:
+    case Proc::kHandleUnlock:
       return ToAddress(&ProcImpl::UnlockHandle);
-    case Proc::HandleRecoverSpace:
+    case Proc::kHandleRecoverSpace:
       return ToAddress(&ProcImpl::RecoverSpace);
-    case Proc::HandleRelease:
+    case Proc::kHandleRelease:
       return ToAddress(&ProcImpl::ReleaseHandle);
-    case Proc::RecordCount:
+    case Proc::kRecordCount:
       return ToAddress(&ProcImpl::CountRecords);
-    case Proc::RecordGet:
+    case Proc::kRecordGet:
       return ToAddress(&ProcImpl::GetRecord);
-    case Proc::RecordDelete:
+    case Proc::kRecordDelete:
       return ToAddress(&ProcImpl::DeleteRecord);
-    case Proc::RecordAdd:
+    case Proc::kRecordAdd:
       return ToAddress(&ProcImpl::AddRecord);
-    case Proc::PropertyGet:
+    case Proc::kPropertyGet:
       return ToAddress(&ProcImpl::GetProperty);
-    case Proc::PropertySet:
+    case Proc::kPropertySet:
       return ToAddress(&ProcImpl::SetProperty);
-    case Proc::BufferAllocate:
+    case Proc::kBufferAllocate:
       return ToAddress(&ProcImpl::AllocateBuffer);
-    case Proc::BufferLock:
+    case Proc::kBufferLock:
       return ToAddress(&ProcImpl::LockBuffer);
-    case Proc::BufferUnlock:
+    case Proc::kBufferUnlock:
       return ToAddress(&ProcImpl::UnlockBuffer);
-    case Proc::BufferFree:
+    case Proc::kBufferFree:
       return ToAddress(&ProcImpl::FreeBuffer);
-    case Proc::BufferSpace:
+    case Proc::kBufferSpace:
       return ToAddress(&ProcImpl::BufferSpace);
-    case Proc::DescriptorOpen:
+    case Proc::kDescriptorOpen:
       return ToAddress(&ProcImpl::OpenWrite);
-    case Proc::DescriptorClose:
+    case Proc::kDescriptorClose:
       return ToAddress(&ProcImpl::CloseWrite);
-    case Proc::DescriptorPutInteger:
+    case Proc::kDescriptorPutInteger:
       return ToAddress(&ProcImpl::PutInteger);
-    case Proc::DescriptorPutFloat:
+    case Proc::kDescriptorPutFloat:
       return ToAddress(&ProcImpl::PutFloat);
-    case Proc::SuiteAcquire:
+    case Proc::kSuiteAcquire:
       return ToAddress(&ProcImpl::AcquireSuite);
-    case Proc::SuiteRelease:
+    case Proc::kSuiteRelease:
       return ToAddress(&ProcImpl::ReleaseSuite);
-    case Proc::SuiteBufferNew:
+    case Proc::kSuiteBufferNew:
       return ToAddress(&ProcImpl::SuiteNewBuffer);
-    case Proc::SuiteBufferDispose:
+    case Proc::kSuiteBufferDispose:
       return ToAddress(&ProcImpl::SuiteDisposeBuffer);
-    case Proc::SuiteBufferSize:
+    case Proc::kSuiteBufferSize:
       return ToAddress(&ProcImpl::SuiteBufferSize);
-    case Proc::SuiteBufferSpace:
+    case Proc::kSuiteBufferSpace:
       return ToAddress(&ProcImpl::SuiteBufferSpace);
   }
   return nullptr;
@@ -122,7 +123,7 @@ std::unique_ptr<ByteBlock> HostProcs::BuildTable(Table table, const FaultPlan& f
   const TableShape& shape = faults.Shape(table);
   std::vector<Proc> procs = TableProcs(table);
   if (shape.absent || procs.empty()) return nullptr;
-  if (table == Table::BasicSuite) {
+  if (table == Table::kBasicSuite) {
     auto block = std::make_unique<ByteBlock>(procs.size() * Abi::kTableProcStride);
     for (size_t i = 0; i < procs.size(); ++i) {
       block->PutPointer(i * Abi::kTableProcStride, Address(procs[i], faults));
@@ -140,8 +141,8 @@ std::unique_ptr<ByteBlock> HostProcs::BuildTable(Table table, const FaultPlan& f
 }
 
 std::vector<void*> HostProcs::BufferSuite(const FaultPlan& faults) {
-  return {Address(Proc::SuiteBufferNew, faults), Address(Proc::SuiteBufferDispose, faults),
-          Address(Proc::SuiteBufferSize, faults), Address(Proc::SuiteBufferSpace, faults)};
+  return {Address(Proc::kSuiteBufferNew, faults), Address(Proc::kSuiteBufferDispose, faults),
+          Address(Proc::kSuiteBufferSize, faults), Address(Proc::kSuiteBufferSpace, faults)};
 }
 
 }  // namespace Standin

@@ -117,7 +117,7 @@ void KeyStringDictionary::OfferThrough(SuiteRegistry& suites, TranslationRoute r
   registry_ = &suites;
   Served()[registry_] = this;
   switch (route) {
-    case TranslationRoute::KeyStringSuites: {
+    case TranslationRoute::kKeyStringSuites: {
       std::vector<void*> keyString(19, nullptr);
       keyString[13] = Address(&DictionaryProcs::Release);
       keyString[17] = Address(&DictionaryProcs::Length);
@@ -127,11 +127,11 @@ void KeyStringDictionary::OfferThrough(SuiteRegistry& suites, TranslationRoute r
                    ListWith(3, Address(&DictionaryProcs::Lookup)));
       break;
     }
-    case TranslationRoute::Utilities:
+    case TranslationRoute::kUtilities:
       suites.Offer("Rastrix Utilities Suite for Plug-ins", 1,
                    ListWith(5, Address(&DictionaryProcs::Translate)));
       break;
-    case TranslationRoute::SwiftView:
+    case TranslationRoute::kSwiftView:
       suites.Offer("OS Direct SwiftView Suite", 3,
                    ListWith(17, Address(&DictionaryProcs::Translate)));
       break;

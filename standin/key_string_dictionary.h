@@ -12,7 +12,7 @@
 
 namespace Standin {
 
-enum class TranslationRoute { KeyStringSuites, Utilities, SwiftView };
+enum class TranslationRoute { kKeyStringSuites, kUtilities, kSwiftView };
 
 class KeyStringDictionary {
  public:

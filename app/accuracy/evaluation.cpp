@@ -25,7 +25,7 @@ double Mean(const std::vector<double>& values) {
 }  // namespace
 
 double TruthAngle(const Truth& truth) {
-  return truth.angle ? *truth.angle : Refine::OutlineAngleDegrees(truth.corners);
+  return truth.angle ? *truth.angle : PageAnalysis::OutlineAngleDegrees(truth.corners);
 }
 
 Score ScoreAnswer(const Truth& truth, const Answer& answer) {
@@ -38,7 +38,7 @@ Score ScoreAnswer(const Truth& truth, const Answer& answer) {
   }
   if (!answer.photo) return score;
   for (size_t k = 0; k < 4; ++k) {
-    score.cornerError[k] = Refine::Distance(truth.corners[k], answer.corners[k]);
+    score.cornerError[k] = PageAnalysis::Distance(truth.corners[k], answer.corners[k]);
     score.maxCornerError = std::max(score.maxCornerError, score.cornerError[k]);
   }
   score.found = score.maxCornerError <= kFoundLimit;

@@ -15,15 +15,15 @@ namespace Accuracy {
 // covers [x, x + 1) x [y, y + 1).
 struct Truth {
   bool photo = false;
-  Refine::Quad corners{};               // the paper's outline
-  std::optional<double> angle;          // degrees, the module's sign; from the corners when unset
-  std::string kind;                     // what makes the page hard
-  std::optional<Refine::Quad> picture;  // inside a white border, where one is measured
+  PageAnalysis::Quad corners{};  // the paper's outline
+  std::optional<double> angle;   // degrees, the module's sign; from the corners when unset
+  std::string kind;              // what makes the page hard
+  std::optional<PageAnalysis::Quad> picture;  // inside a white border, where one is measured
 };
 
 struct Answer {
   bool photo = false;
-  Refine::Quad corners{};
+  PageAnalysis::Quad corners{};
   double angle = 0.0;
 };
 

@@ -21,11 +21,12 @@ class QuietHost : public Project::AnalysisHost {
 
 }  // namespace
 
-Refine::ModuleAnswer MemoryDetector::Detect(const Refine::PageImage& page,
-                                            const std::optional<Refine::FilterRect>& rect) {
+PageAnalysis::ModuleAnswer MemoryDetector::Detect(
+    const PageAnalysis::PageImage& page, const std::optional<PageAnalysis::FilterRect>& rect) {
   if (page.width > 32767 || page.height > 32767)
     throw std::runtime_error("page wider or taller than 32767");
-  const Refine::FilterRect r = rect.value_or(Refine::FilterRect{0, 0, page.height, page.width});
+  const PageAnalysis::FilterRect r =
+      rect.value_or(PageAnalysis::FilterRect{0, 0, page.height, page.width});
   if (r[0] < 0 || r[1] < 0 || r[2] > page.height || r[3] > page.width || r[0] >= r[2] ||
       r[1] >= r[3])
     throw std::runtime_error("filter rectangle outside the page");
@@ -66,7 +67,7 @@ Refine::ModuleAnswer MemoryDetector::Detect(const Refine::PageImage& page,
   Project::AnalysisResult result;  // a freshly loaded module's state
   Project::RunAnalysis(frame, host, result);
 
-  Refine::ModuleAnswer answer;
+  PageAnalysis::ModuleAnswer answer;
   for (size_t k = 0; k < 4; ++k)
     answer.corners[k] = {static_cast<double>(result.corners.corner[k].h),
                          static_cast<double>(result.corners.corner[k].v)};

@@ -6,10 +6,10 @@
 
 namespace Accuracy {
 
-class MemoryDetector : public Refine::Detector {
+class MemoryDetector : public PageAnalysis::Detector {
  public:
-  Refine::ModuleAnswer Detect(const Refine::PageImage& page,
-                              const std::optional<Refine::FilterRect>& rect) override;
+  PageAnalysis::ModuleAnswer Detect(const PageAnalysis::PageImage& page,
+                                    const std::optional<PageAnalysis::FilterRect>& rect) override;
 };
 
 }  // namespace Accuracy

@@ -14,8 +14,8 @@ ModuleDetector::ModuleDetector(const std::string& modulePath)
 
 ModuleDetector::~ModuleDetector() = default;
 
-Refine::ModuleAnswer ModuleDetector::Detect(const Refine::PageImage& page,
-                                            const std::optional<Refine::FilterRect>& rect) {
+PageAnalysis::ModuleAnswer ModuleDetector::Detect(
+    const PageAnalysis::PageImage& page, const std::optional<PageAnalysis::FilterRect>& rect) {
   if (page.pixelBytes != page.channels)
     throw std::runtime_error("the module is given gray or RGB pages only");
   Standin::PageView view;
@@ -35,7 +35,7 @@ Refine::ModuleAnswer ModuleDetector::Detect(const Refine::PageImage& page,
   for (size_t k = 0; k < 8; ++k) points[k] = d.record[k];
   const int confidence = d.record[8];
   const double angle = confidence == 255 && d.descriptorPresent ? d.angle : 0.0;
-  return Refine::ModuleAnswer::FromPoints(points, angle, confidence);
+  return PageAnalysis::ModuleAnswer::FromPoints(points, angle, confidence);
 }
 
 std::string ModuleNextToProgram() {

@@ -13,7 +13,7 @@ class Module;
 
 namespace Accuracy {
 
-class ModuleDetector : public Refine::Detector {
+class ModuleDetector : public PageAnalysis::Detector {
  public:
   // Throws std::runtime_error naming the file when it cannot be loaded.
   explicit ModuleDetector(const std::string& modulePath);
@@ -21,8 +21,8 @@ class ModuleDetector : public Refine::Detector {
   ModuleDetector(const ModuleDetector&) = delete;
   ModuleDetector& operator=(const ModuleDetector&) = delete;
 
-  Refine::ModuleAnswer Detect(const Refine::PageImage& page,
-                              const std::optional<Refine::FilterRect>& rect) override;
+  PageAnalysis::ModuleAnswer Detect(const PageAnalysis::PageImage& page,
+                                    const std::optional<PageAnalysis::FilterRect>& rect) override;
 
  private:
   std::unique_ptr<Standin::Module> module_;

@@ -13,7 +13,7 @@ namespace Accuracy {
 
 // In continuous coordinates: pixel (x, y) covers [x, x + 1) x [y, y + 1).
 struct PrintTruth {
-  Refine::Quad corners{};
+  PageAnalysis::Quad corners{};
   bool overlapping = false;  // prints lying over each other, expected as one
 };
 

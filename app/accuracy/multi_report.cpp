@@ -13,24 +13,25 @@
 namespace Accuracy {
 namespace {
 
-bool InsideConvex(const Refine::Quad& q, Refine::Vec2 p) {
+bool InsideConvex(const PageAnalysis::Quad& q, PageAnalysis::Vec2 p) {
   for (int k = 0; k < 4; ++k)
-    if (Refine::Cross(q[(k + 1) % 4] - q[k], p - q[k]) < 0.0) return false;
+    if (PageAnalysis::Cross(q[(k + 1) % 4] - q[k], p - q[k]) < 0.0) return false;
   return true;
 }
 
-Refine::Vec2 Centre(const Refine::Quad& q) {
+PageAnalysis::Vec2 Centre(const PageAnalysis::Quad& q) {
   return (q[0] + q[1] + q[2] + q[3]) * 0.25;
 }
 
 // Corner errors at the corner pairing that fits best: a print turned near
 // 45 degrees may start from either of two corners.
-std::array<double, 4> CornerErrors(const Refine::Quad& truth, const Refine::Quad& answer) {
+std::array<double, 4> CornerErrors(const PageAnalysis::Quad& truth,
+                                   const PageAnalysis::Quad& answer) {
   std::array<double, 4> best{};
   double bestMax = std::numeric_limits<double>::max();
   for (size_t shift = 0; shift < 4; ++shift) {
     std::array<double, 4> e{};
-    for (size_t k = 0; k < 4; ++k) e[k] = Refine::Distance(truth[k], answer[(k + shift) % 4]);
+    for (size_t k = 0; k < 4; ++k) e[k] = PageAnalysis::Distance(truth[k], answer[(k + shift) % 4]);
     const double worst = *std::max_element(e.begin(), e.end());
     if (worst < bestMax) bestMax = worst, best = e;
   }
@@ -38,17 +39,17 @@ std::array<double, 4> CornerErrors(const Refine::Quad& truth, const Refine::Quad
 }
 
 MultiScore ScorePrints(const std::vector<PrintTruth>& truths,
-                       const std::vector<Refine::Quad>& answers) {
+                       const std::vector<PageAnalysis::Quad>& answers) {
   MultiScore s;
   s.reported = static_cast<int>(answers.size());
   s.rightCount = answers.size() == truths.size();
   std::vector<bool> taken(truths.size(), false);
-  for (const Refine::Quad& a : answers) {
-    const Refine::Vec2 c = Centre(a);
+  for (const PageAnalysis::Quad& a : answers) {
+    const PageAnalysis::Vec2 c = Centre(a);
     size_t best = truths.size();
     double bestDistance = std::numeric_limits<double>::max();
     for (size_t t = 0; t < truths.size(); ++t) {
-      const double d = Refine::Distance(c, Centre(truths[t].corners));
+      const double d = PageAnalysis::Distance(c, Centre(truths[t].corners));
       if (!taken[t] && InsideConvex(truths[t].corners, c) && d < bestDistance)
         best = t, bestDistance = d;
     }
@@ -105,12 +106,12 @@ struct Totals {
 
 }  // namespace
 
-MultiOutcome RunMultiCase(Refine::Detector& detector, const MultiCase& c,
-                          const Refine::FinderOptions& options) {
+MultiOutcome RunMultiCase(PageAnalysis::Detector& detector, const MultiCase& c,
+                          const PageAnalysis::FinderOptions& options) {
   const auto start = std::chrono::steady_clock::now();
-  const Refine::PageImage view = c.page.View();
-  const Refine::ModuleAnswer whole = detector.Detect(view, std::nullopt);
-  const Refine::PagePrints found = Refine::FindPrints(detector, view, whole, options);
+  const PageAnalysis::PageImage view = c.page.View();
+  const PageAnalysis::ModuleAnswer whole = detector.Detect(view, std::nullopt);
+  const PageAnalysis::PagePrints found = PageAnalysis::FindPrints(detector, view, whole, options);
   MultiOutcome o;
   o.name = c.name;
   o.kind = c.kind;
@@ -118,8 +119,8 @@ MultiOutcome RunMultiCase(Refine::Detector& detector, const MultiCase& c,
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   o.prints = static_cast<int>(c.prints.size());
   for (const PrintTruth& t : c.prints) o.cleanPrints += t.overlapping ? 0 : 1;
-  std::vector<Refine::Quad> raw, refined;
-  for (const Refine::FoundPrint& p : found.prints) {
+  std::vector<PageAnalysis::Quad> raw, refined;
+  for (const PageAnalysis::FoundPrint& p : found.prints) {
     if (p.module.FoundPhoto()) raw.push_back(RawAnswerOf(p.module).corners);
     refined.push_back(RefinedAnswerOf(p.refined).corners);
   }

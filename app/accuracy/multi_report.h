@@ -30,8 +30,8 @@ struct MultiOutcome {
   double ms = 0.0;  // finding, module runs and refinement
 };
 
-MultiOutcome RunMultiCase(Refine::Detector& detector, const MultiCase& c,
-                          const Refine::FinderOptions& options);
+MultiOutcome RunMultiCase(PageAnalysis::Detector& detector, const MultiCase& c,
+                          const PageAnalysis::FinderOptions& options);
 
 std::string MultiSummaryTable(const std::vector<MultiOutcome>& outcomes);
 std::string MultiKindTable(const std::vector<MultiOutcome>& outcomes);

@@ -17,7 +17,7 @@ struct PageBuffer {
   int channels = 0;  // 1 gray or 3 RGB
   std::vector<uint8_t> pixels;
 
-  Refine::PageImage View() const {
+  PageAnalysis::PageImage View() const {
     return {width,    height,        channels,
             channels, pixels.data(), static_cast<std::ptrdiff_t>(width) * channels};
   }

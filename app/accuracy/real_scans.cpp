@@ -15,10 +15,10 @@ namespace Accuracy {
 namespace {
 
 // The measured corners put pixel centres at whole numbers; scoring puts them at +0.5.
-Refine::Quad QuadFrom(const nlohmann::json& corners) {
+PageAnalysis::Quad QuadFrom(const nlohmann::json& corners) {
   if (!corners.is_array() || corners.size() != 4)
     throw std::runtime_error("an outline must hold four corners");
-  Refine::Quad q{};
+  PageAnalysis::Quad q{};
   for (size_t k = 0; k < 4; ++k) {
     const auto& p = corners[k];
     if (!p.is_array() || p.size() != 2) throw std::runtime_error("a corner must be [x, y]");
@@ -79,7 +79,7 @@ std::vector<RealScan> ReadRealScans(const std::string& truthPath) {
   return scans;
 }
 
-Refine::FilterRect RectAround(const Refine::Quad& outline, int width, int height) {
+PageAnalysis::FilterRect RectAround(const PageAnalysis::Quad& outline, int width, int height) {
   double left = outline[0].x, right = left, top = outline[0].y, bottom = top;
   for (const auto& p : outline) {
     left = std::min(left, p.x);
@@ -95,17 +95,17 @@ Refine::FilterRect RectAround(const Refine::Quad& outline, int width, int height
           clip(right + margin, width)};
 }
 
-std::vector<PageOutcome> RunRealScans(Refine::Detector& detector,
+std::vector<PageOutcome> RunRealScans(PageAnalysis::Detector& detector,
                                       const std::vector<RealScan>& scans,
-                                      const Refine::PipelineOptions& options,
+                                      const PageAnalysis::PipelineOptions& options,
                                       const std::string& inspect) {
-  Refine::PipelineOptions quiet = options;
+  PageAnalysis::PipelineOptions quiet = options;
   quiet.refinement.inspect = nullptr;
   std::vector<PageOutcome> outcomes;
   for (const RealScan& scan : scans) {
     const PageBuffer page = LoadPage(scan.path);
     for (const RealPrint& print : scan.prints) {
-      const Refine::PipelineOptions& chosen = print.name == inspect ? options : quiet;
+      const PageAnalysis::PipelineOptions& chosen = print.name == inspect ? options : quiet;
       outcomes.push_back(RunPage(detector, page.View(), print.truth, print.rect, chosen));
       outcomes.back().name = print.name;
     }

@@ -20,7 +20,7 @@ namespace Accuracy {
 struct RealPrint {
   std::string name;  // file stem, then #n on a page with several prints
   Truth truth;       // continuous coordinates, as generated truths; with the picture
-  std::optional<Refine::FilterRect> rect;  // set on pages with several prints
+  std::optional<PageAnalysis::FilterRect> rect;  // set on pages with several prints
 };
 
 struct RealScan {
@@ -34,13 +34,13 @@ std::vector<RealScan> ReadRealScans(const std::string& truthPath);
 
 // The filter rectangle around a print's outline, a margin wider all round,
 // clipped to the page.
-Refine::FilterRect RectAround(const Refine::Quad& outline, int width, int height);
+PageAnalysis::FilterRect RectAround(const PageAnalysis::Quad& outline, int width, int height);
 
 // Loads each scan once and scores every print on it; the options' inspect
 // call is made for the print named `inspect` only.
-std::vector<PageOutcome> RunRealScans(Refine::Detector& detector,
+std::vector<PageOutcome> RunRealScans(PageAnalysis::Detector& detector,
                                       const std::vector<RealScan>& scans,
-                                      const Refine::PipelineOptions& options,
+                                      const PageAnalysis::PipelineOptions& options,
                                       const std::string& inspect = {});
 
 // One row per print: worst corner of the module's and the refined outline,

@@ -6,7 +6,7 @@
 
 namespace Accuracy {
 
-Answer RawAnswerOf(const Refine::ModuleAnswer& answer) {
+Answer RawAnswerOf(const PageAnalysis::ModuleAnswer& answer) {
   Answer a;
   a.photo = answer.FoundPhoto();
   for (size_t k = 0; k < 4; ++k)
@@ -15,9 +15,9 @@ Answer RawAnswerOf(const Refine::ModuleAnswer& answer) {
   return a;
 }
 
-Answer RefinedAnswerOf(const Refine::Refinement& refined) {
+Answer RefinedAnswerOf(const PageAnalysis::Refinement& refined) {
   Answer a;
-  a.photo = refined.status != Refine::RefineStatus::kNoPhoto;
+  a.photo = refined.status != PageAnalysis::RefineStatus::kNoPhoto;
   for (size_t k = 0; k < 4; ++k)
     a.corners[k] = {refined.outline[k].x + 0.5, refined.outline[k].y + 0.5};
   a.angle = refined.angle;
@@ -26,34 +26,37 @@ Answer RefinedAnswerOf(const Refine::Refinement& refined) {
 
 namespace {
 
-Refine::PipelineResult DetectIn(Refine::Detector& detector, const Refine::PageImage& page,
-                                const Refine::FilterRect& rect, Refine::PipelineOptions options) {
+PageAnalysis::PipelineResult DetectIn(PageAnalysis::Detector& detector,
+                                      const PageAnalysis::PageImage& page,
+                                      const PageAnalysis::FilterRect& rect,
+                                      PageAnalysis::PipelineOptions options) {
   const auto start = std::chrono::steady_clock::now();
-  const Refine::ModuleAnswer raw = detector.Detect(page, rect);
+  const PageAnalysis::ModuleAnswer raw = detector.Detect(page, rect);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   options.prepare = false;
   options.refinement.area =
-      Refine::SampleArea{static_cast<double>(rect[1]), static_cast<double>(rect[0]),
-                         static_cast<double>(rect[3] - 1), static_cast<double>(rect[2] - 1)};
-  Refine::PipelineResult result = Refine::RefineDetection(detector, page, raw, options);
+      PageAnalysis::SampleArea{static_cast<double>(rect[1]), static_cast<double>(rect[0]),
+                               static_cast<double>(rect[3] - 1), static_cast<double>(rect[2] - 1)};
+  PageAnalysis::PipelineResult result = PageAnalysis::RefineDetection(detector, page, raw, options);
   result.detectSeconds += seconds.count();
   return result;
 }
 
 }  // namespace
 
-PageOutcome RunCase(Refine::Detector& detector, const PageCase& c,
-                    const Refine::PipelineOptions& options) {
+PageOutcome RunCase(PageAnalysis::Detector& detector, const PageCase& c,
+                    const PageAnalysis::PipelineOptions& options) {
   PageOutcome o = RunPage(detector, c.page.View(), c.truth, std::nullopt, options);
   o.name = c.name;
   return o;
 }
 
-PageOutcome RunPage(Refine::Detector& detector, const Refine::PageImage& page, const Truth& truth,
-                    const std::optional<Refine::FilterRect>& rect,
-                    const Refine::PipelineOptions& options) {
-  const Refine::PipelineResult result = rect ? DetectIn(detector, page, *rect, options)
-                                             : Refine::DetectAndRefine(detector, page, options);
+PageOutcome RunPage(PageAnalysis::Detector& detector, const PageAnalysis::PageImage& page,
+                    const Truth& truth, const std::optional<PageAnalysis::FilterRect>& rect,
+                    const PageAnalysis::PipelineOptions& options) {
+  const PageAnalysis::PipelineResult result =
+      rect ? DetectIn(detector, page, *rect, options)
+           : PageAnalysis::DetectAndRefine(detector, page, options);
   PageOutcome o;
   o.kind = truth.kind;
   o.rawAnswer = RawAnswerOf(result.raw);
@@ -64,14 +67,15 @@ PageOutcome RunPage(Refine::Detector& detector, const Refine::PageImage& page, c
   if (truth.picture && o.refinedAnswer.photo) {
     double worst = 0.0;
     for (size_t k = 0; k < 4; ++k)
-      worst = std::max(worst, Refine::Distance((*truth.picture)[k],
-                                               result.refined.picture[k] + Refine::Vec2{0.5, 0.5}));
+      worst = std::max(
+          worst, PageAnalysis::Distance((*truth.picture)[k],
+                                        result.refined.picture[k] + PageAnalysis::Vec2{0.5, 0.5}));
     o.pictureError = worst;
   }
-  o.status = std::string(Refine::StatusName(result.refined.status));
+  o.status = std::string(PageAnalysis::StatusName(result.refined.status));
   for (size_t k = 0; k < 4; ++k) {
-    const Refine::SideResult& side = result.refined.sides[k];
-    o.sides[k] = std::string(Refine::StatusName(side.status)) + ": " + side.note;
+    const PageAnalysis::SideResult& side = result.refined.sides[k];
+    o.sides[k] = std::string(PageAnalysis::StatusName(side.status)) + ": " + side.note;
   }
   for (const auto& p : result.preparations) o.preparations.push_back(p.kind);
   o.detectMs = result.detectSeconds * 1e3;

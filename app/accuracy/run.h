@@ -30,17 +30,17 @@ struct PageOutcome {
 
 // The module's answer (pixel indices) and the refined outline (pixel centres
 // at integers) in the truth's continuous coordinates.
-Answer RawAnswerOf(const Refine::ModuleAnswer& answer);
-Answer RefinedAnswerOf(const Refine::Refinement& refined);
+Answer RawAnswerOf(const PageAnalysis::ModuleAnswer& answer);
+Answer RefinedAnswerOf(const PageAnalysis::Refinement& refined);
 
 // One page, or the part of it inside `rect` (then the module runs on that
 // filter rectangle and refinement reads only inside it, without preparation,
 // which looks at the whole page).
-PageOutcome RunPage(Refine::Detector& detector, const Refine::PageImage& page, const Truth& truth,
-                    const std::optional<Refine::FilterRect>& rect,
-                    const Refine::PipelineOptions& options);
+PageOutcome RunPage(PageAnalysis::Detector& detector, const PageAnalysis::PageImage& page,
+                    const Truth& truth, const std::optional<PageAnalysis::FilterRect>& rect,
+                    const PageAnalysis::PipelineOptions& options);
 
-PageOutcome RunCase(Refine::Detector& detector, const PageCase& c,
-                    const Refine::PipelineOptions& options);
+PageOutcome RunCase(PageAnalysis::Detector& detector, const PageCase& c,
+                    const PageAnalysis::PipelineOptions& options);
 
 }  // namespace Accuracy

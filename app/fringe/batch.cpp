@@ -16,7 +16,7 @@
 #include "app/fringe/interrupt.h"
 #include "app/fringe/output_dir.h"
 #include "app/fringe/page_expansion.h"
-#include "app/fringe/page_job.h"
+#include "app/fringe/page_processor.h"
 #include "app/fringe/page_watchdog.h"
 #include "app/fringe/photo_detector.h"
 #include "app/fringe/progress.h"
@@ -28,7 +28,7 @@
 #include "app/fringe/stale_parts.h"
 #include "app/fringe/worker_pool.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -74,7 +74,7 @@ BatchPlan PlanBatch(const std::vector<InputEntry>& entries, const ResultsLog* lo
   for (size_t i = 0; i < entries.size(); ++i) {
     const InputEntry& e = entries[i];
     if (!e.error.empty()) {
-      plan.results[i] = ErrorResult(e.task.display, ErrorKind::BadInput, e.error);
+      plan.results[i] = ErrorResult(e.task.display, ErrorKind::kBadInput, e.error);
       plan.exitCode = WorseExit(plan.exitCode, kExitBadInput);
       ++plan.counts.errors;
       progress.Error(e.task.display + ": " + e.error);
@@ -155,7 +155,7 @@ int RunTasks(const Options& o, const std::vector<PageTask>& tasks,
     }
     PageProcessor processor(detector, o.page);
     PageWatchdog watchdog(o.pageTimeout, [&] {
-      done(0, ErrorResult(tasks[0].display, ErrorKind::Internal,
+      done(0, ErrorResult(tasks[0].display, ErrorKind::kInternal,
                           "stopped after " + std::to_string(o.pageTimeout) +
                               " s (--page-timeout) while processing this page"));
       std::fflush(nullptr);
@@ -246,19 +246,19 @@ int RunBatch(const Options& o) {
         exitCode = WorseExit(exitCode, kExitCannotWrite);
       }
     }
-    if (r.status == PageStatus::Found) ++counts.found;
-    if (r.status == PageStatus::NotFound) ++counts.notFound;
-    if (r.status == PageStatus::Error) {
+    if (r.status == PageStatus::kFound) ++counts.found;
+    if (r.status == PageStatus::kNotFound) ++counts.notFound;
+    if (r.status == PageStatus::kError) {
       ++counts.errors;
       pageProgress.Error(r.file + ": " + r.error);
     }
-    if (o.page.photosHint > 0 && r.status != PageStatus::Error &&
+    if (o.page.photosHint > 0 && r.status != PageStatus::kError &&
         r.photos.size() != static_cast<size_t>(o.page.photosHint))
       pageProgress.Warning(r.file + ": " + std::to_string(r.photos.size()) +
                            " photos found where --photos says " +
                            std::to_string(o.page.photosHint));
     // --edge inner on a print without a white margin crops at the paper's edge: say so.
-    if (o.page.pictureEdge && r.status == PageStatus::Found && r.refined.present &&
+    if (o.page.pictureEdge && r.status == PageStatus::kFound && r.refined.present &&
         !r.refined.margin)
       pageProgress.Warning(r.file +
                            ": --edge inner: no white margin found; the paper's edge is used");
@@ -281,4 +281,4 @@ int RunBatch(const Options& o) {
   return exitCode;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

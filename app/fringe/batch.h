@@ -5,8 +5,8 @@
 
 #include "app/fringe/options.h"
 
-namespace Fringe {
+namespace Tool {
 
 int RunBatch(const Options& options);
 
-}  // namespace Fringe
+}  // namespace Tool

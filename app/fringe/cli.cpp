@@ -14,7 +14,7 @@
 #define FRINGE_VERSION "0"
 #endif
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -220,4 +220,4 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
   return o;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

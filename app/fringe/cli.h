@@ -5,10 +5,10 @@
 
 #include "app/fringe/options.h"
 
-namespace Fringe {
+namespace Tool {
 
 // Parses the command line. Returns the options to run with, or sets exitCode
 // (0 after --help or --version, kExitUsage after an error, already printed).
 std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode);
 
-}  // namespace Fringe
+}  // namespace Tool

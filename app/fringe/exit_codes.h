@@ -1,7 +1,7 @@
 // The documented exit codes of fringe and how page outcomes rank among them.
 #pragma once
 
-namespace Fringe {
+namespace Tool {
 
 enum ExitCode : int {
   kExitOk = 0,             // every page had a photo
@@ -36,4 +36,4 @@ inline int WorseExit(int a, int b) {
   return Severity(b) > Severity(a) ? b : a;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

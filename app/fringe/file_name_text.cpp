@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::string FileNameFromEscaped(const std::string& text) {
   return out;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace Fringe {
+namespace Tool {
 
 bool IsValidUtf8(const std::string& text);
 
@@ -18,4 +18,4 @@ std::string FileNameText(const std::string& name);
 // Throws std::invalid_argument on a malformed escape.
 std::string FileNameFromEscaped(const std::string& text);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -4,7 +4,7 @@
 #include "app/fringe/page_error.h"
 #include "app/fringe/vips_text.h"
 
-namespace Fringe {
+namespace Tool {
 
 bool IsWritableFormat(const std::string& ext) {
   return ext == "png" || ext == "jpg" || ext == "tif" || ext == "webp";
@@ -33,10 +33,10 @@ std::string SaveImage(OutputDir& dir, const std::string& relPath, vips::VImage i
       vips::VTarget target = vips::VTarget::new_to_descriptor(fd);
       image.write_to_target(suffix.c_str(), target, options);
     } catch (const vips::VError& e) {
-      throw PageError(ErrorKind::Output,
+      throw PageError(ErrorKind::kOutput,
                       "cannot write " + (dir.Path() + "/" + relPath) + ": " + VipsReason(e));
     }
   });
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -7,7 +7,7 @@
 
 #include "app/fringe/output_dir.h"
 
-namespace Fringe {
+namespace Tool {
 
 // The file formats fringe writes, by their usual file extension.
 bool IsWritableFormat(const std::string& ext);  // png, jpg, tif, webp
@@ -21,4 +21,4 @@ std::string PhotoExtensionFor(const std::string& loaderFamily);
 std::string SaveImage(OutputDir& dir, const std::string& relPath, vips::VImage image,
                       const std::string& ext, int quality);
 
-}  // namespace Fringe
+}  // namespace Tool

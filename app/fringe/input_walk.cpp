@@ -11,7 +11,7 @@
 #include <set>
 #include <utility>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -156,4 +156,4 @@ std::vector<InputEntry> ExpandInputs(const std::vector<std::string>& args,
   return entries;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

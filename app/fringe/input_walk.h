@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/fringe/page_job.h"
+#include "app/fringe/page_processor.h"
 
-namespace Fringe {
+namespace Tool {
 
 struct InputEntry {
   PageTask task;
@@ -23,4 +23,4 @@ std::vector<InputEntry> ExpandInputs(const std::vector<std::string>& args,
 // True when name ends in a suffix of a format that libvips loads.
 bool HasImageSuffix(const std::string& name);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -63,4 +63,4 @@ void ClearPendingTemp() {
   pendingDir.store(-1);
 }
 
-}  // namespace Fringe
+}  // namespace Tool

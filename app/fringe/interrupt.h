@@ -5,7 +5,7 @@
 // at once.
 #pragma once
 
-namespace Fringe {
+namespace Tool {
 
 // Catches SIGINT and SIGTERM. deferred: the signal is only noted, for the
 // caller to see through InterruptSignal(); otherwise the process ends of the
@@ -26,4 +26,4 @@ inline int ExitCodeForSignal(int signal) {
   return 128 + signal;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -9,7 +9,7 @@
 
 #include <vips/vips.h>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::string FormatName(const std::string& nickname) {
   return rule != nullptr ? rule->format : nickname;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

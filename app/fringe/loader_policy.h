@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace Fringe {
+namespace Tool {
 
 // Lifts libvips' block from the loaders fringe allows. Call once after
 // vips_block_untrusted_set(TRUE).
@@ -20,4 +20,4 @@ std::string LoaderRefusal(const std::string& nickname, const std::string& path);
 // The name a person knows the loader's format by: "PDF", "OpenEXR".
 std::string FormatName(const std::string& nickname);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -9,7 +9,7 @@
 
 #include "app/fringe/exit_codes.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -70,4 +70,4 @@ int RunMerge(const std::vector<std::string>& files) {
   return std::ferror(stdout) ? kExitCannotWrite : rc;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace Fringe {
+namespace Tool {
 
 // Writes the merged lines to standard output, sorted by file. For a page
 // recorded more than once the last line wins, except that an internal
 // failure never replaces a finished page. Returns the exit code.
 int RunMerge(const std::vector<std::string>& files);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace Fringe {
+namespace Tool {
 namespace {
 
 constexpr double kOutlineInk = 1.0;
@@ -71,4 +71,4 @@ vips::VImage NumberedOutlines(const DecodedPage& page, const std::vector<PhotoOu
   return (mask == kFirstCornerInk).ifthenelse(std::vector<double>{0, 200, 0}, red);
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -9,8 +9,8 @@
 #include "app/fringe/page_loader.h"
 #include "app/fringe/page_result.h"
 
-namespace Fringe {
+namespace Tool {
 
 vips::VImage NumberedOutlines(const DecodedPage& page, const std::vector<PhotoOutline>& outlines);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Fringe {
+namespace Tool {
 
 // What is written for each page besides the result itself.
 struct OutputRequest {
@@ -54,4 +54,4 @@ struct Options {
   int shardCount = 1;
 };
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -53,4 +53,4 @@ vips::VImage PagePicture(const DecodedPage& page) {
   return base.cast(VIPS_FORMAT_UCHAR);
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -6,7 +6,7 @@
 #include "app/fringe/page_loader.h"
 #include "app/fringe/page_result.h"
 
-namespace Fringe {
+namespace Tool {
 
 // An sRGB picture of the page (alpha flattened onto white) with the outline
 // in red and a mark on every corner, the top-left one green so that the
@@ -17,4 +17,4 @@ vips::VImage OutlinePicture(const DecodedPage& page, const PhotoOutline& outline
 // The same picture with nothing drawn: what a page without a photo shows.
 vips::VImage PagePicture(const DecodedPage& page);
 
-}  // namespace Fringe
+}  // namespace Tool

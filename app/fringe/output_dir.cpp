@@ -15,7 +15,7 @@
 #include "app/fringe/page_error.h"
 #include "app/fringe/stale_parts.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -35,7 +35,7 @@ std::vector<std::string> Components(const std::string& rel) {
 }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
-  throw PageError(ErrorKind::Output, "cannot write " + path + ": " + why);
+  throw PageError(ErrorKind::kOutput, "cannot write " + path + ": " + why);
 }
 
 class Fd {
@@ -155,4 +155,4 @@ std::string OutputDir::Write(const std::string& rel, const std::function<void(in
   return shown;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

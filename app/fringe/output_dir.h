@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace Fringe {
+namespace Tool {
 
 class OutputDir {
  public:
@@ -32,4 +32,4 @@ class OutputDir {
 // True when relPath can be written below an output folder as it stands.
 bool IsSafeRelativePath(const std::string& relPath);
 
-}  // namespace Fringe
+}  // namespace Tool

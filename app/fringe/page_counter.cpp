@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -147,4 +147,4 @@ int RunPageCounter() {
   return kExitOk;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

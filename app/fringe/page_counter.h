@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace Fringe {
+namespace Tool {
 
 inline constexpr const char* kPageCounterCommand = "__pages";
 
@@ -40,4 +40,4 @@ class PageCounter {
 // The helper's loop: a hex-encoded path per line in, a page count per line out.
 int RunPageCounter();
 
-}  // namespace Fringe
+}  // namespace Tool

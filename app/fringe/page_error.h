@@ -7,17 +7,17 @@
 
 #include "app/fringe/exit_codes.h"
 
-namespace Fringe {
+namespace Tool {
 
-enum class ErrorKind { BadInput, Output, Internal };
+enum class ErrorKind { kBadInput, kOutput, kInternal };
 
 inline int ExitCodeFor(ErrorKind kind) {
   switch (kind) {
-    case ErrorKind::BadInput:
+    case ErrorKind::kBadInput:
       return kExitBadInput;
-    case ErrorKind::Output:
+    case ErrorKind::kOutput:
       return kExitCannotWrite;
-    case ErrorKind::Internal:
+    case ErrorKind::kInternal:
       return kExitInternal;
   }
   return kExitInternal;
@@ -25,11 +25,11 @@ inline int ExitCodeFor(ErrorKind kind) {
 
 inline const char* ErrorKindName(ErrorKind kind) {
   switch (kind) {
-    case ErrorKind::BadInput:
+    case ErrorKind::kBadInput:
       return "bad_input";
-    case ErrorKind::Output:
+    case ErrorKind::kOutput:
       return "output";
-    case ErrorKind::Internal:
+    case ErrorKind::kInternal:
       return "internal";
   }
   return "internal";
@@ -44,4 +44,4 @@ class PageError : public std::runtime_error {
   ErrorKind kind_;
 };
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -11,7 +11,7 @@
 #include "app/fringe/page_counter.h"
 #include "app/fringe/page_error.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -24,13 +24,13 @@ void CopyAll(int from, int to, const std::string& path) {
     const ssize_t n = ::read(from, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0)
-      throw PageError(ErrorKind::BadInput, std::string("standard input: ") + std::strerror(errno));
+      throw PageError(ErrorKind::kBadInput, std::string("standard input: ") + std::strerror(errno));
     if (n == 0) return;
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = ::write(to, buffer + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w < 0) {
-        throw PageError(ErrorKind::BadInput,
+        throw PageError(ErrorKind::kBadInput,
                         "standard input: cannot copy to " + path + ": " + std::strerror(errno));
       }
       done += w;
@@ -69,8 +69,8 @@ StdinInput::StdinInput(std::vector<InputEntry>& entries) {
       std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fringe-stdin-XXXXXX";
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {
-    throw PageError(ErrorKind::BadInput, "standard input: cannot make a temporary file in " +
-                                             pattern + ": " + std::strerror(errno));
+    throw PageError(ErrorKind::kBadInput, "standard input: cannot make a temporary file in " +
+                                              pattern + ": " + std::strerror(errno));
   }
   ::unlink(pattern.c_str());
   try {
@@ -93,4 +93,4 @@ StdinInput::~StdinInput() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace Fringe
+}  // namespace Tool

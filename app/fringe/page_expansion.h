@@ -8,7 +8,7 @@
 
 #include "app/fringe/input_walk.h"
 
-namespace Fringe {
+namespace Tool {
 
 // One entry per page of each multi-page file, in page order; other entries
 // as they were. Pages are counted in a helper process; a file whose pages
@@ -33,4 +33,4 @@ class StdinInput {
   int fd_ = -1;
 };
 
-}  // namespace Fringe
+}  // namespace Tool

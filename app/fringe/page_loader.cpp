@@ -10,12 +10,12 @@
 #include "app/fringe/page_error.h"
 #include "app/fringe/vips_text.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
 [[noreturn]] void Refuse(const std::string& why) {
-  throw PageError(ErrorKind::BadInput, why);
+  throw PageError(ErrorKind::kBadInput, why);
 }
 
 void CheckFile(const std::string& path) {
@@ -266,4 +266,4 @@ vips::VImage DownscaledCopy(const DecodedPage& page, int32_t maxSide) {
   return small.copy_memory();
 }
 
-}  // namespace Fringe
+}  // namespace Tool

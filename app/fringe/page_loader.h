@@ -7,7 +7,7 @@
 
 #include <vips/vips8>
 
-namespace Fringe {
+namespace Tool {
 
 struct LoadLimits {
   uint64_t maxPixels = 0;  // refuse a file whose header promises more pixels
@@ -55,4 +55,4 @@ int PageCount(const std::string& path);
 // A copy of the page whose longer side is at most maxSide, in memory.
 vips::VImage DownscaledCopy(const DecodedPage& page, int32_t maxSide);
 
-}  // namespace Fringe
+}  // namespace Tool

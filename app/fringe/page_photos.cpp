@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-namespace Fringe {
+namespace Tool {
 
 nlohmann::ordered_json ToJson(const std::vector<PagePhoto>& photos) {
   nlohmann::ordered_json a = nlohmann::ordered_json::array();
@@ -51,4 +51,4 @@ std::string PhotoFileName(const std::string& stem, size_t index, size_t count,
   return stem + ".photo-" + std::to_string(index + 1) + "." + ext;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

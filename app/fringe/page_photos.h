@@ -13,7 +13,7 @@
 
 #include "app/fringe/refined_answer.h"
 
-namespace Fringe {
+namespace Tool {
 
 struct PrintModuleAnswer {
   std::optional<std::array<int32_t, 4>> filterRect;  // top, left, bottom, right; unset: whole page
@@ -41,4 +41,4 @@ std::vector<PagePhoto> PhotosFromJson(const nlohmann::json& j);
 std::string PhotoFileName(const std::string& stem, size_t index, size_t count,
                           const std::string& ext);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -11,7 +11,7 @@
 #include "app/fringe/page_photos.h"
 #include "app/fringe/refined_answer.h"
 
-namespace Fringe {
+namespace Tool {
 
 // A corner in the file's stored pixel coordinates: x is the column, y the row.
 struct Corner {
@@ -48,13 +48,13 @@ struct PageTimes {
   double writeMs = 0.0;
 };
 
-enum class PageStatus { Found, NotFound, Error };
+enum class PageStatus { kFound, kNotFound, kError };
 
 struct PageResult {
   std::string file;  // the input as the user named it
   int page = 0;      // 1-based page of a multi-page file; 0: a file of one page
-  PageStatus status = PageStatus::Error;
-  ErrorKind errorKind = ErrorKind::Internal;
+  PageStatus status = PageStatus::kError;
+  ErrorKind errorKind = ErrorKind::kInternal;
   std::string error;  // why the page failed; empty otherwise
   int32_t width = 0;
   int32_t height = 0;
@@ -73,11 +73,11 @@ struct PageResult {
 // The exit code that one page's outcome asks for.
 inline int ExitCodeOf(const PageResult& r) {
   switch (r.status) {
-    case PageStatus::Found:
+    case PageStatus::kFound:
       return kExitOk;
-    case PageStatus::NotFound:
+    case PageStatus::kNotFound:
       return kExitNoPhoto;
-    case PageStatus::Error:
+    case PageStatus::kError:
       return ExitCodeFor(r.errorKind);
   }
   return kExitInternal;
@@ -86,10 +86,10 @@ inline int ExitCodeOf(const PageResult& r) {
 inline PageResult ErrorResult(const std::string& file, ErrorKind kind, const std::string& why) {
   PageResult r;
   r.file = file;
-  r.status = PageStatus::Error;
+  r.status = PageStatus::kError;
   r.errorKind = kind;
   r.error = why;
   return r;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-namespace Fringe {
+namespace Tool {
 
 PageWatchdog::PageWatchdog(int seconds, std::function<void()> onTimeout) {
   if (seconds <= 0) return;
@@ -29,4 +29,4 @@ void PageWatchdog::Disarm() {
   wake_.notify_all();
 }
 
-}  // namespace Fringe
+}  // namespace Tool

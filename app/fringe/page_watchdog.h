@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace Fringe {
+namespace Tool {
 
 class PageWatchdog {
  public:
@@ -29,4 +29,4 @@ class PageWatchdog {
   std::thread thread_;
 };
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -14,14 +14,14 @@
 #define FRINGE_MODULE_RELDIR "../lib/fringe"
 #endif
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
 ModuleAnswer AnswerFrom(const Standin::Detection& d) {
-  if (!d.error.empty()) throw PageError(ErrorKind::Internal, "module run failed: " + d.error);
+  if (!d.error.empty()) throw PageError(ErrorKind::kInternal, "module run failed: " + d.error);
   if (!d.recordPresent) {
-    throw PageError(ErrorKind::Internal, "the module left no 'fRNG' result record");
+    throw PageError(ErrorKind::kInternal, "the module left no 'fRNG' result record");
   }
   ModuleAnswer a;
   // The record is this run's own answer. The descriptor is written from
@@ -32,7 +32,7 @@ ModuleAnswer AnswerFrom(const Standin::Detection& d) {
   a.found = a.confidence > 0;
   if (a.found) {
     if (!d.descriptorPresent) {
-      throw PageError(ErrorKind::Internal, "the module found a photo but wrote no descriptor");
+      throw PageError(ErrorKind::kInternal, "the module found a photo but wrote no descriptor");
     }
     a.angle = d.angle;
   }
@@ -65,7 +65,7 @@ PhotoDetector::PhotoDetector(const std::string& modulePath) {
   try {
     module_ = Standin::Module::Load(modulePath);
   } catch (const std::exception& e) {
-    throw PageError(ErrorKind::Internal, std::string("cannot load module: ") + e.what());
+    throw PageError(ErrorKind::kInternal, std::string("cannot load module: ") + e.what());
   }
 }
 
@@ -80,7 +80,7 @@ ModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide) {
   try {
     small = DownscaledCopy(page, maxSide);
   } catch (const vips::VError& e) {
-    throw PageError(ErrorKind::Internal, std::string("cannot downscale page: ") + e.what());
+    throw PageError(ErrorKind::kInternal, std::string("cannot downscale page: ") + e.what());
   }
   ModuleAnswer a = AnswerFrom(Standin::Detect(*module_, ViewOf(small, page.channels, page.alpha)));
   for (Corner& c : a.corners) {
@@ -110,4 +110,4 @@ std::string DefaultModulePath() {
   return (here / "Fringe.9zf").string();
 }
 
-}  // namespace Fringe
+}  // namespace Tool

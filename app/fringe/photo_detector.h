@@ -16,7 +16,7 @@ class Module;
 struct PageView;
 }  // namespace Standin
 
-namespace Fringe {
+namespace Tool {
 
 class PhotoDetector {
  public:
@@ -43,4 +43,4 @@ class PhotoDetector {
 // The module path used when none is given: Fringe.9zf next to the program.
 std::string DefaultModulePath();
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -51,4 +51,4 @@ AffineMap StraighteningMap(const PhotoFrame& f) {
   return m;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -6,7 +6,7 @@
 
 #include "app/fringe/page_result.h"
 
-namespace Fringe {
+namespace Tool {
 
 // The photo as an upright rectangle turned about its centre.
 struct PhotoFrame {
@@ -39,4 +39,4 @@ struct PagePoint {
 };
 PagePoint PagePointOf(const PhotoFrame& frame, double u, double v);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -3,17 +3,17 @@
 
 #include <cmath>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
 const char* StatusWord(const PageResult& r) {
   switch (r.status) {
-    case PageStatus::Found:
+    case PageStatus::kFound:
       return "photo found";
-    case PageStatus::NotFound:
+    case PageStatus::kNotFound:
       return "no photo";
-    case PageStatus::Error:
+    case PageStatus::kError:
       return "error";
   }
   return "error";
@@ -110,4 +110,4 @@ void Progress::Summary(const BatchCounts& c) {
   std::fflush(out_);
 }
 
-}  // namespace Fringe
+}  // namespace Tool

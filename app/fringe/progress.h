@@ -9,7 +9,7 @@
 
 #include "app/fringe/page_result.h"
 
-namespace Fringe {
+namespace Tool {
 
 struct BatchCounts {
   size_t found = 0;
@@ -46,4 +46,4 @@ class Progress {
 // "1:05", "12:00:09".
 std::string FormatDuration(double seconds);
 
-}  // namespace Fringe
+}  // namespace Tool

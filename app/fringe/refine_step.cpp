@@ -9,11 +9,11 @@
 #include "pageanalysis/print_finder.h"
 #include "standin/detect.h"
 
-namespace Fringe {
+namespace Tool {
 namespace {
 
-Refine::ModuleAnswer ToRefine(const ModuleAnswer& a) {
-  Refine::ModuleAnswer r;
+PageAnalysis::ModuleAnswer ToRefine(const ModuleAnswer& a) {
+  PageAnalysis::ModuleAnswer r;
   for (size_t k = 0; k < 4; ++k)
     r.corners[k] = {static_cast<double>(a.corners[k].x), static_cast<double>(a.corners[k].y)};
   r.angle = a.angle;
@@ -22,12 +22,12 @@ Refine::ModuleAnswer ToRefine(const ModuleAnswer& a) {
 }
 
 // Runs the module on the page or a prepared copy of it.
-class ToolDetector : public Refine::Detector {
+class ToolDetector : public PageAnalysis::Detector {
  public:
   explicit ToolDetector(PhotoDetector& detector) : detector_(detector) {}
 
-  Refine::ModuleAnswer Detect(const Refine::PageImage& page,
-                              const std::optional<Refine::FilterRect>& rect) override {
+  PageAnalysis::ModuleAnswer Detect(const PageAnalysis::PageImage& page,
+                                    const std::optional<PageAnalysis::FilterRect>& rect) override {
     Standin::PageView view;
     view.width = page.width;
     view.height = page.height;
@@ -42,29 +42,29 @@ class ToolDetector : public Refine::Detector {
   PhotoDetector& detector_;
 };
 
-std::array<OutlinePoint, 4> PointsOf(const Refine::Quad& q) {
+std::array<OutlinePoint, 4> PointsOf(const PageAnalysis::Quad& q) {
   std::array<OutlinePoint, 4> points{};
   for (size_t k = 0; k < 4; ++k) points[k] = {q[k].x, q[k].y};
   return points;
 }
 
-Refine::PageImage ViewOf(const DecodedPage& page) {
+PageAnalysis::PageImage ViewOf(const DecodedPage& page) {
   return {page.width,    page.height,    page.channels, page.channels + (page.alpha ? 1 : 0),
           page.Pixels(), page.RowBytes()};
 }
 
-RefinedAnswer AnswerOf(const Refine::PipelineResult& result) {
-  const Refine::Refinement& f = result.refined;
+RefinedAnswer AnswerOf(const PageAnalysis::PipelineResult& result) {
+  const PageAnalysis::Refinement& f = result.refined;
   RefinedAnswer r;
   r.present = true;
-  r.status = std::string(Refine::StatusName(f.status));
+  r.status = std::string(PageAnalysis::StatusName(f.status));
   r.reason = f.reason;
-  r.found = f.status != Refine::RefineStatus::kNoPhoto;
+  r.found = f.status != PageAnalysis::RefineStatus::kNoPhoto;
   r.outline = PointsOf(f.outline);
   r.angle = f.angle;
   for (size_t k = 0; k < 4; ++k) {
-    const Refine::SideResult& s = f.sides[k];
-    r.sides[k] = {std::string(Refine::StatusName(s.status)),
+    const PageAnalysis::SideResult& s = f.sides[k];
+    r.sides[k] = {std::string(PageAnalysis::StatusName(s.status)),
                   s.rms,
                   s.support,
                   s.contrast,
@@ -74,7 +74,7 @@ RefinedAnswer AnswerOf(const Refine::PipelineResult& result) {
   }
   r.margin = f.margin;
   r.picture = PointsOf(f.picture);
-  for (const Refine::Preparation& p : result.preparations)
+  for (const PageAnalysis::Preparation& p : result.preparations)
     r.preparations.push_back({p.kind, p.detail});
   r.filterRect = result.filterRect;
   if (result.prepared) {
@@ -90,8 +90,8 @@ RefinedAnswer AnswerOf(const Refine::PipelineResult& result) {
   return r;
 }
 
-PagePhoto PhotoOf(const Refine::FoundPrint& print, bool wholePage) {
-  Refine::PipelineResult alone;
+PagePhoto PhotoOf(const PageAnalysis::FoundPrint& print, bool wholePage) {
+  PageAnalysis::PipelineResult alone;
   alone.refined = print.refined;
   PagePhoto photo;
   photo.refined = AnswerOf(alone);
@@ -109,46 +109,46 @@ PagePhoto PhotoOf(const Refine::FoundPrint& print, bool wholePage) {
 
 RefinedAnswer RefineOnPage(PhotoDetector& detector, const DecodedPage& page,
                            const ModuleAnswer& raw) {
-  Refine::PipelineOptions options;
+  PageAnalysis::PipelineOptions options;
   options.prepare = raw.detectScale == 1.0;
   ToolDetector tool(detector);
-  return AnswerOf(Refine::RefineDetection(tool, ViewOf(page), ToRefine(raw), options));
+  return AnswerOf(PageAnalysis::RefineDetection(tool, ViewOf(page), ToRefine(raw), options));
 }
 
 void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
                       const PageSettings& settings, PageResult& result) {
-  Refine::FinderOptions options;
+  PageAnalysis::FinderOptions options;
   options.pipeline.prepare = settings.refine && result.answer.detectScale == 1.0;
   options.pipeline.refine = settings.refine;
   // A page detected on a downscaled copy keeps the one-photo answer: the
   // prints' own module runs would need the full page.
   options.single = settings.single || result.answer.detectScale != 1.0;
   ToolDetector tool(detector);
-  const Refine::PagePrints prints =
-      Refine::FindPrints(tool, ViewOf(page), ToRefine(result.answer), options);
+  const PageAnalysis::PagePrints prints =
+      PageAnalysis::FindPrints(tool, ViewOf(page), ToRefine(result.answer), options);
   result.photos.clear();
-  for (const Refine::FoundPrint& print : prints.prints)
+  for (const PageAnalysis::FoundPrint& print : prints.prints)
     result.photos.push_back(PhotoOf(print, !prints.several));
   result.refined = prints.several ? RefinedAnswer{} : AnswerOf(prints.whole);
   if (prints.several && !result.photos.empty()) result.refined = result.photos.front().refined;
   result.refined.present = settings.refine;
   result.refined.prepareMs = (prints.whole.prepareSeconds + prints.findSeconds) * 1e3;
   result.refined.refineMs = prints.whole.refineSeconds * 1e3;
-  result.status = result.photos.empty() ? PageStatus::NotFound : PageStatus::Found;
+  result.status = result.photos.empty() ? PageStatus::kNotFound : PageStatus::kFound;
 }
 
 PhotoOutline OutlineFromRefined(const RefinedAnswer& refined, bool picture) {
   const auto& points = picture ? refined.picture : refined.outline;
-  Refine::Quad q{};
+  PageAnalysis::Quad q{};
   for (size_t k = 0; k < 4; ++k) q[k] = {points[k].x, points[k].y};
   // The outline runs between pixels; the tool's corners are the outermost
   // pixels themselves, half a pixel in from every side.
-  if (auto sides = Refine::SidesOf(q)) {
+  if (auto sides = PageAnalysis::SidesOf(q)) {
     for (auto& side : *sides) {
-      const Refine::Vec2 inward{-side.direction.y, side.direction.x};
+      const PageAnalysis::Vec2 inward{-side.direction.y, side.direction.x};
       side.point = side.point + inward * 0.5;
     }
-    if (auto inset = Refine::CornersOf(*sides)) q = *inset;
+    if (auto inset = PageAnalysis::CornersOf(*sides)) q = *inset;
   }
   PhotoOutline outline;
   for (size_t k = 0; k < 4; ++k)
@@ -158,4 +158,4 @@ PhotoOutline OutlineFromRefined(const RefinedAnswer& refined, bool picture) {
   return outline;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -9,7 +9,7 @@
 #include "app/fringe/photo_detector.h"
 #include "app/fringe/refined_answer.h"
 
-namespace Fringe {
+namespace Tool {
 
 // Never changes the module's answer it is given. Preparation (a second run
 // of the module) is left out when detection ran on a downscaled copy.
@@ -26,4 +26,4 @@ void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
 // picture inside a white margin, as corners on the outermost pixels.
 PhotoOutline OutlineFromRefined(const RefinedAnswer& refined, bool picture);
 
-}  // namespace Fringe
+}  // namespace Tool

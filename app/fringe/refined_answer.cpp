@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-namespace Fringe {
+namespace Tool {
 namespace {
 
 constexpr std::array<const char*, 4> kSideNames = {"top", "right", "bottom", "left"};
@@ -97,4 +97,4 @@ RefinedAnswer RefinedFromJson(const nlohmann::json& j) {
   return r;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

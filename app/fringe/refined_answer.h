@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Fringe {
+namespace Tool {
 
 // (x, y) in the file's stored pixels with pixel centres at whole numbers, so
 // an edge running between two pixels lies at .5.
@@ -66,4 +66,4 @@ nlohmann::ordered_json ToJson(const RefinedAnswer& refined);
 // Throws std::runtime_error when the object is not a refined answer.
 RefinedAnswer RefinedFromJson(const nlohmann::json& j);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace Fringe {
+namespace Tool {
 
 std::string ExactNumber(double value) {
   char buf[64];
@@ -71,14 +71,14 @@ std::string SeveralPhotos(const PageResult& r) {
 }  // namespace
 
 std::string TextLine(const PageResult& r) {
-  if (r.status == PageStatus::Error) return "";
+  if (r.status == PageStatus::kError) return "";
   if (r.photos.size() >= 2) return SeveralPhotos(r);
   std::string line;
   if (!r.refined.present) {
-    if (r.status == PageStatus::NotFound) return r.file + ": no photo found";
+    if (r.status == PageStatus::kNotFound) return r.file + ": no photo found";
     line = r.file + ": photo at" + ModulePart(r.answer);
   } else {
-    if (r.status == PageStatus::NotFound) {
+    if (r.status == PageStatus::kNotFound) {
       line = r.file + ": no photo found";
       if (r.answer.found) line += " (the module reported one: " + r.refined.reason + ")";
     } else {
@@ -95,4 +95,4 @@ std::string TextLine(const PageResult& r) {
   return line;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

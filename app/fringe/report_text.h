@@ -5,7 +5,7 @@
 
 #include "app/fringe/page_result.h"
 
-namespace Fringe {
+namespace Tool {
 
 // "scan.jpg: photo at (x,y) ... angle 3.25 deg, confidence 255" and the files
 // written; empty for a failed page (its error goes to standard error).
@@ -14,4 +14,4 @@ std::string TextLine(const PageResult& result);
 // The angle in the shortest text that reads back to the same double.
 std::string ExactNumber(double value);
 
-}  // namespace Fringe
+}  // namespace Tool

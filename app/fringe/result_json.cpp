@@ -5,33 +5,33 @@
 
 #include "app/fringe/file_name_text.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
 const char* StatusName(PageStatus s) {
   switch (s) {
-    case PageStatus::Found:
+    case PageStatus::kFound:
       return "found";
-    case PageStatus::NotFound:
+    case PageStatus::kNotFound:
       return "not_found";
-    case PageStatus::Error:
+    case PageStatus::kError:
       return "error";
   }
   return "error";
 }
 
 PageStatus StatusFromName(const std::string& s) {
-  if (s == "found") return PageStatus::Found;
-  if (s == "not_found") return PageStatus::NotFound;
-  if (s == "error") return PageStatus::Error;
+  if (s == "found") return PageStatus::kFound;
+  if (s == "not_found") return PageStatus::kNotFound;
+  if (s == "error") return PageStatus::kError;
   throw std::runtime_error("unknown status \"" + s + "\"");
 }
 
 ErrorKind KindFromName(const std::string& s) {
-  if (s == "bad_input") return ErrorKind::BadInput;
-  if (s == "output") return ErrorKind::Output;
-  if (s == "internal") return ErrorKind::Internal;
+  if (s == "bad_input") return ErrorKind::kBadInput;
+  if (s == "output") return ErrorKind::kOutput;
+  if (s == "internal") return ErrorKind::kInternal;
   throw std::runtime_error("unknown error kind \"" + s + "\"");
 }
 
@@ -43,7 +43,7 @@ nlohmann::ordered_json ToJson(const PageResult& r) {
   if (!IsValidUtf8(r.file)) j["file_escaped"] = true;
   if (r.page > 0) j["page"] = r.page;
   j["status"] = StatusName(r.status);
-  if (r.status == PageStatus::Error) {
+  if (r.status == PageStatus::kError) {
     j["error"] = r.error;
     j["error_kind"] = ErrorKindName(r.errorKind);
   }
@@ -90,7 +90,7 @@ PageResult ResultFromJson(const nlohmann::json& j) {
   r.file = j.at("file").get<std::string>();
   r.page = j.value("page", 0);
   r.status = StatusFromName(j.at("status").get<std::string>());
-  if (r.status == PageStatus::Error) {
+  if (r.status == PageStatus::kError) {
     r.error = j.at("error").get<std::string>();
     r.errorKind = KindFromName(j.at("error_kind").get<std::string>());
   }
@@ -162,4 +162,4 @@ PageSettings SettingsFromJson(const nlohmann::json& j) {
   return s;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

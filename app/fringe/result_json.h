@@ -7,7 +7,7 @@
 #include "app/fringe/options.h"
 #include "app/fringe/page_result.h"
 
-namespace Fringe {
+namespace Tool {
 
 // Keys in a fixed, readable order: file and status first.
 nlohmann::ordered_json ToJson(const PageResult& result);
@@ -25,4 +25,4 @@ PageResult ResultFromJson(const nlohmann::json& j);
 nlohmann::json ToJson(const PageSettings& settings);
 PageSettings SettingsFromJson(const nlohmann::json& j);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -12,12 +12,12 @@
 #include "app/fringe/page_error.h"
 #include "app/fringe/result_json.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
-  throw PageError(ErrorKind::Output, "results file " + path + ": " + why);
+  throw PageError(ErrorKind::kOutput, "results file " + path + ": " + why);
 }
 
 void WriteAll(int fd, const std::string& text, const std::string& path) {
@@ -77,7 +77,7 @@ ResultsLog::ResultsLog(const std::string& path) : path_(path) {
       if (j.is_object() && j.value("correction", false)) continue;
       PageResult r = ResultFromJson(j);
       const std::string key = PageKey(r.file, r.page);
-      if (r.status == PageStatus::Error && r.errorKind == ErrorKind::Internal) {
+      if (r.status == PageStatus::kError && r.errorKind == ErrorKind::kInternal) {
         done_.erase(key);
         runs_.erase(key);
       } else {
@@ -108,4 +108,4 @@ void ResultsLog::Append(const PageResult& result) {
   WriteAll(fd_, line + "\n", path_);
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -12,7 +12,7 @@
 
 #include "app/fringe/page_result.h"
 
-namespace Fringe {
+namespace Tool {
 
 // How the log tells pages apart: the file as JSON writes it, and the page of
 // a multi-page file.
@@ -49,4 +49,4 @@ class ResultsLog {
   std::vector<std::string> warnings_;
 };
 
-}  // namespace Fringe
+}  // namespace Tool

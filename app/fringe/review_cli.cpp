@@ -1,7 +1,7 @@
 // Options of review and of making outputs from a results file.
 #include "app/fringe/review_cli.h"
 
-namespace Fringe {
+namespace Tool {
 
 void AddReviewCommand(CLI::App& app, Options& o) {
   CLI::App* review = app.add_subcommand(
@@ -38,4 +38,4 @@ void CheckInputsOrFrom(const CLI::App& app, const Options& o) {
   }
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -6,7 +6,7 @@
 
 #include "app/fringe/options.h"
 
-namespace Fringe {
+namespace Tool {
 
 void AddReviewCommand(CLI::App& app, Options& o);
 
@@ -16,4 +16,4 @@ void AddFromOption(CLI::App* sub, CLI::Option* inputs, Options& o);
 // Throws CLI::RequiredError when draw or crop got neither inputs nor --from.
 void CheckInputsOrFrom(const CLI::App& app, const Options& o);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -66,7 +66,7 @@ std::string RedoReason(const nlohmann::json& recorded, const nlohmann::json& cur
   const std::string change = SettingChange(recorded.value("settings", nlohmann::json::object()),
                                            current.value("settings", nlohmann::json::object()));
   if (!change.empty()) return "recorded with other settings (" + change + ")";
-  if (result.status == PageStatus::Error && result.errorKind == ErrorKind::Output) {
+  if (result.status == PageStatus::kError && result.errorKind == ErrorKind::kOutput) {
     return "its files could not be written last time";
   }
   for (const std::string* path : {&result.outlinePath, &result.photoPath}) {
@@ -76,4 +76,4 @@ std::string RedoReason(const nlohmann::json& recorded, const nlohmann::json& cur
   return "";
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -10,7 +10,7 @@
 #include "app/fringe/options.h"
 #include "app/fringe/page_result.h"
 
-namespace Fringe {
+namespace Tool {
 
 // {"command", "output", "settings": {...}} for the run o describes.
 nlohmann::json RunRecord(const Options& o);
@@ -21,4 +21,4 @@ nlohmann::json RunRecord(const Options& o);
 std::string RedoReason(const nlohmann::json& recorded, const nlohmann::json& current,
                        const PageResult& result);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <numeric>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::vector<InputEntry> ShardOf(const std::vector<InputEntry>& entries, const Sh
   return out;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

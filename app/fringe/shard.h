@@ -9,7 +9,7 @@
 
 #include "app/fringe/input_walk.h"
 
-namespace Fringe {
+namespace Tool {
 
 struct Shard {
   int index = 1;  // K, from 1
@@ -22,4 +22,4 @@ std::string ParseShard(const std::string& text, Shard& shard);
 // The entries of shard K of N, in their original order.
 std::vector<InputEntry> ShardOf(const std::vector<InputEntry>& entries, const Shard& shard);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <regex>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -52,4 +52,4 @@ size_t RemoveStaleParts(const std::string& folder) {
   return removed;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

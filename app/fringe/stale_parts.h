@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace Fringe {
+namespace Tool {
 
 // The suffix that marks a temporary file of this process; serial tells the
 // files of one process apart.
@@ -17,4 +17,4 @@ std::string TempTag(const std::string& serial);
 // that have ended. Returns how many were removed.
 size_t RemoveStaleParts(const std::string& folder);
 
-}  // namespace Fringe
+}  // namespace Tool

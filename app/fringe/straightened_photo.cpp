@@ -1,7 +1,7 @@
 // Straightening the photo with one affine resampling.
 #include "app/fringe/straightened_photo.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -41,4 +41,4 @@ vips::VImage StraightenedDeepPhoto(const DecodedPage& page, const PhotoFrame& fr
   return Straighten(LoadDeepImage(page), page, frame, kWhite16, VIPS_FORMAT_USHORT);
 }
 
-}  // namespace Fringe
+}  // namespace Tool

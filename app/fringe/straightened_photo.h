@@ -6,7 +6,7 @@
 #include "app/fringe/page_loader.h"
 #include "app/fringe/photo_geometry.h"
 
-namespace Fringe {
+namespace Tool {
 
 // The frame's area of the page, turned upright with bicubic interpolation;
 // what falls outside the page is white (and transparent when the page has
@@ -18,4 +18,4 @@ vips::VImage StraightenedPhoto(const DecodedPage& page, const PhotoFrame& frame)
 // frame in memory), for formats that hold them.
 vips::VImage StraightenedDeepPhoto(const DecodedPage& page, const PhotoFrame& frame);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-namespace Fringe {
+namespace Tool {
 
 std::string VipsReason(const vips::VError& error) {
   std::istringstream in(error.what());
@@ -18,4 +18,4 @@ std::string VipsReason(const vips::VError& error) {
   return reason.empty() ? "unknown libvips error" : reason;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -5,8 +5,8 @@
 
 #include <vips/vips8>
 
-namespace Fringe {
+namespace Tool {
 
 std::string VipsReason(const vips::VError& error);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -7,11 +7,11 @@
 
 #include "app/fringe/exit_codes.h"
 #include "app/fringe/interrupt.h"
-#include "app/fringe/page_job.h"
+#include "app/fringe/page_processor.h"
 #include "app/fringe/photo_detector.h"
 #include "app/fringe/worker_protocol.h"
 
-namespace Fringe {
+namespace Tool {
 
 int RunWorker() {
   // A file half written when the batch is stopped is removed on the way out.
@@ -45,4 +45,4 @@ int RunWorker() {
   return kExitOk;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

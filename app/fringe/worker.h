@@ -3,11 +3,11 @@
 // output until its input ends.
 #pragma once
 
-namespace Fringe {
+namespace Tool {
 
 // The hidden subcommand that starts a worker.
 inline constexpr const char* kWorkerCommand = "__worker";
 
 int RunWorker();
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -167,7 +167,7 @@ class PoolRun {
       // Without a process there is nowhere to run the page.
       if (next_ < tasks_.size()) {
         const size_t index = next_++;
-        Finish(index, ErrorResult(tasks_[index].display, ErrorKind::Internal, error));
+        Finish(index, ErrorResult(tasks_[index].display, ErrorKind::kInternal, error));
       }
       return;
     }
@@ -245,7 +245,7 @@ class PoolRun {
     const bool interrupted = InterruptSignal() != 0;
     if (w.task && !interrupted) {
       const std::string why = w.fatal.empty() ? DeathReason(status) : w.fatal;
-      Finish(*w.task, ErrorResult(tasks_[*w.task].display, ErrorKind::Internal,
+      Finish(*w.task, ErrorResult(tasks_[*w.task].display, ErrorKind::kInternal,
                                   why + " while processing this page"));
     }
     pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -282,4 +282,4 @@ void WorkerPool::Run(const std::vector<PageTask>& tasks,
   PoolRun(tasks, done, setupLine_, pageTimeout_).Run(workers_);
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/fringe/options.h"
-#include "app/fringe/page_job.h"
+#include "app/fringe/page_processor.h"
 #include "app/fringe/page_result.h"
 
-namespace Fringe {
+namespace Tool {
 
 class WorkerPool {
  public:
@@ -30,4 +30,4 @@ class WorkerPool {
   int pageTimeout_;
 };
 
-}  // namespace Fringe
+}  // namespace Tool

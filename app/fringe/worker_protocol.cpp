@@ -7,7 +7,7 @@
 
 #include "app/fringe/result_json.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -96,4 +96,4 @@ Reply ParseReplyLine(const std::string& line) {
   return r;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

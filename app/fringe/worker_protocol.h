@@ -12,10 +12,10 @@
 #include <string>
 
 #include "app/fringe/options.h"
-#include "app/fringe/page_job.h"
+#include "app/fringe/page_processor.h"
 #include "app/fringe/page_result.h"
 
-namespace Fringe {
+namespace Tool {
 
 std::string HexEncode(const std::string& bytes);
 std::string HexDecode(const std::string& hex);  // throws std::runtime_error
@@ -37,4 +37,4 @@ struct Reply {
 };
 Reply ParseReplyLine(const std::string& line);  // throws std::runtime_error
 
-}  // namespace Fringe
+}  // namespace Tool

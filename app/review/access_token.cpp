@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace Fringe {
+namespace Tool {
 
 std::string NewAccessToken() {
   std::array<unsigned char, 16> bytes{};
@@ -32,4 +32,4 @@ bool SameToken(const std::string& given, const std::string& expected) {
   return diff == 0;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

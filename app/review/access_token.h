@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace Fringe {
+namespace Tool {
 
 // 32 hexadecimal digits (128 bits) from the system's random source.
 // Throws std::runtime_error when no random source can be read.
@@ -13,4 +13,4 @@ std::string NewAccessToken();
 // tells nothing about how much of it was right.
 bool SameToken(const std::string& given, const std::string& expected);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <stdexcept>
 
-namespace Fringe {
+namespace Tool {
 
 CorrectionsStore::CorrectionsStore(std::string path) : path_(std::move(path)) {
   fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -55,4 +55,4 @@ std::string UtcNow() {
   return text;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-namespace Fringe {
+namespace Tool {
 
 class CorrectionsStore {
  public:
@@ -30,4 +30,4 @@ class CorrectionsStore {
 // The current time as UTC ISO 8601, e.g. 2026-12-07T05:01:02Z.
 std::string UtcNow();
 
-}  // namespace Fringe
+}  // namespace Tool

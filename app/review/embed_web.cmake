@@ -22,7 +22,7 @@ file(
 
 #include <utility>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -42,7 +42,7 @@ ${table}  };
   return {};
 }
 
-}  // namespace Fringe
+}  // namespace Tool
 ")
 file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUT}.new")

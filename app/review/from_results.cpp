@@ -17,7 +17,7 @@
 #include "app/review/print_frame.h"
 #include "app/review/results_file.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -152,4 +152,4 @@ int RunFromResults(const Options& o) {
   return exitCode;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

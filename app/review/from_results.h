@@ -5,9 +5,9 @@
 
 #include "app/fringe/options.h"
 
-namespace Fringe {
+namespace Tool {
 
 // Returns the exit code: the most serious of the pages'.
 int RunFromResults(const Options& options);
 
-}  // namespace Fringe
+}  // namespace Tool

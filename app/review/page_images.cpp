@@ -11,7 +11,7 @@
 
 #include <vips/vips8>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string PageImages::FullPage(const std::string& file) const {
   return JpegBytes(Displayable(page));
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace Fringe {
+namespace Tool {
 
 // Longest side of a grid thumbnail, in pixels.
 inline constexpr int kThumbnailSide = 320;
@@ -31,4 +31,4 @@ class PageImages {
   std::string cacheDir_;
 };
 
-}  // namespace Fringe
+}  // namespace Tool

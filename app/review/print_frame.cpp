@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -43,4 +43,4 @@ PhotoOutline OutlineOfQuad(const ReviewQuad& c) {
   return o;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

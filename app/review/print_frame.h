@@ -5,7 +5,7 @@
 #include "app/fringe/photo_geometry.h"
 #include "app/review/results_file.h"
 
-namespace Fringe {
+namespace Tool {
 
 // Centre at the corners' mean, sides as long as the opposite sides' mean
 // (plus the corner pixels themselves), turned by the sides' mean direction;
@@ -15,4 +15,4 @@ PhotoFrame FrameOfQuad(const ReviewQuad& corners, int margin);
 // The corners rounded to the page's pixels, for drawing.
 PhotoOutline OutlineOfQuad(const ReviewQuad& corners);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -10,7 +10,7 @@
 #include "app/fringe/refine_step.h"
 #include "app/fringe/refined_answer.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -195,4 +195,4 @@ ResultsFile ReadResultsFile(const std::string& path, const ReadChoice& choice) {
   return out;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

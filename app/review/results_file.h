@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Fringe {
+namespace Tool {
 
 struct ReviewPoint {
   double x = 0.0;
@@ -72,4 +72,4 @@ std::vector<ReviewPhoto> PhotosOfCorrection(const nlohmann::json& photos);
 
 nlohmann::json QuadJson(const ReviewQuad& q);
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -13,7 +13,7 @@
 #include "app/review/access_token.h"
 #include "app/review/review_server.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -85,4 +85,4 @@ int RunReview(const Options& o) {
   return served ? kExitOk : kExitInternal;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

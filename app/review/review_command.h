@@ -5,8 +5,8 @@
 
 #include "app/fringe/options.h"
 
-namespace Fringe {
+namespace Tool {
 
 int RunReview(const Options& options);
 
-}  // namespace Fringe
+}  // namespace Tool

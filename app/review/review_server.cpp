@@ -9,7 +9,7 @@
 #include "app/review/save_request.h"
 #include "app/review/web_assets.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -207,4 +207,4 @@ void ReviewServer::Route() {
   });
 }
 
-}  // namespace Fringe
+}  // namespace Tool

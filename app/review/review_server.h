@@ -18,7 +18,7 @@ namespace httplib {
 class Server;
 }
 
-namespace Fringe {
+namespace Tool {
 
 // Largest request body the server reads, in bytes: a page's corrections are
 // far smaller.
@@ -66,4 +66,4 @@ class ReviewServer {
   std::unique_ptr<httplib::Server> server_;
 };
 
-}  // namespace Fringe
+}  // namespace Tool

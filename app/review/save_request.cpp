@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::variant<SaveRequest, std::string> ParseSaveRequest(const std::string& body,
   return request;
 }
 
-}  // namespace Fringe
+}  // namespace Tool

@@ -9,7 +9,7 @@
 
 #include "app/review/results_file.h"
 
-namespace Fringe {
+namespace Tool {
 
 // How far a corner may lie outside the page, in pixels: a print cut off by
 // the page's edge still has its corner a little beyond it.
@@ -26,4 +26,4 @@ struct SaveRequest {
 std::variant<SaveRequest, std::string> ParseSaveRequest(const std::string& body,
                                                         const std::vector<ReviewPage>& pages);
 
-}  // namespace Fringe
+}  // namespace Tool

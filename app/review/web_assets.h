@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-namespace Fringe {
+namespace Tool {
 
 // The file's contents, or an empty view when no such file was built in.
 std::string_view WebAsset(std::string_view name);
 
-}  // namespace Fringe
+}  // namespace Tool

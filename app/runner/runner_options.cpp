@@ -92,7 +92,7 @@ Options ParseOptions(int argc, char** argv) {
       return argv[++i];
     };
     if (option == "--help" || option == "-h") {
-      options.mode = Mode::Help;
+      options.mode = Mode::kHelp;
     } else if (option == "--module") {
       options.module = value();
     } else if (option == "--private") {
@@ -143,15 +143,15 @@ Options ParseOptions(int argc, char** argv) {
     } else if (option == "--bottom-up") {
       options.bottomUp = true;
     } else if (option == "--golden") {
-      options.mode = Mode::Golden;
+      options.mode = Mode::kGolden;
       options.resultsFile = value();
     } else if (option == "--sweep") {
-      options.mode = Mode::Sweep;
+      options.mode = Mode::kSweep;
       options.sweepCount = static_cast<int>(Integer(option, value(), 1, 1000000));
       options.sweepSeed = static_cast<uint64_t>(Integer(option, value(), 0, INT64_MAX));
       options.resultsFile = value();
     } else if (option == "--compare") {
-      options.mode = Mode::Compare;
+      options.mode = Mode::kCompare;
       options.resultsFile = value();
     } else {
       Refuse("unknown option '" + option + "' (see --help)");

@@ -10,10 +10,10 @@
 
 namespace Runner {
 
-enum class Mode { Single, Golden, Sweep, Compare, Help };
+enum class Mode { kSingle, kGolden, kSweep, kCompare, kHelp };
 
 struct Options {
-  Mode mode = Mode::Single;
+  Mode mode = Mode::kSingle;
   std::string module;  // empty: Fringe.9zf next to the runner
   bool privateCopy = false;
 

@@ -25,8 +25,9 @@ namespace {
 struct BenchPage {
   std::string name;
   Accuracy::PageCase page;
-  Refine::ModuleAnswer answer;    // the module's, for refinement alone
-  Refine::RefineOptions options;  // with the lid measured by preparation, as the pipeline has it
+  PageAnalysis::ModuleAnswer answer;  // the module's, for refinement alone
+  PageAnalysis::RefineOptions
+      options;  // with the lid measured by preparation, as the pipeline has it
 };
 
 std::vector<std::unique_ptr<BenchPage>>& Pages() {
@@ -34,7 +35,7 @@ std::vector<std::unique_ptr<BenchPage>>& Pages() {
   return pages;
 }
 
-Refine::Detector& Module() {
+PageAnalysis::Detector& Module() {
   static Accuracy::ModuleDetector detector(Accuracy::ModuleNextToProgram());
   return detector;
 }
@@ -51,18 +52,18 @@ void DetectInMemory(benchmark::State& state, BenchPage& page) {
 }
 
 void Prepare(benchmark::State& state, BenchPage& page) {
-  for (auto _ : state) benchmark::DoNotOptimize(Refine::PreparePage(page.page.page.View()));
+  for (auto _ : state) benchmark::DoNotOptimize(PageAnalysis::PreparePage(page.page.page.View()));
 }
 
 void Refine(benchmark::State& state, BenchPage& page) {
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        Refine::RefineOutline(page.page.page.View(), page.answer, page.options));
+        PageAnalysis::RefineOutline(page.page.page.View(), page.answer, page.options));
 }
 
 void Pipeline(benchmark::State& state, BenchPage& page) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(Refine::DetectAndRefine(Module(), page.page.page.View()));
+    benchmark::DoNotOptimize(PageAnalysis::DetectAndRefine(Module(), page.page.page.View()));
 }
 
 // The usual table, then refinement and preparation as shares of detection.
@@ -110,7 +111,7 @@ void Register() {
     page->name = std::string(Synth::HardKindName(kind));
     page->page = Accuracy::GeneratedCase(Synth::MakeHardPageRecipe(kind, 1, 2000, 1500));
     page->answer = Module().Detect(page->page.page.View(), std::nullopt);
-    page->options.lid = Refine::SurveyPage(page->page.page.View()).lid;
+    page->options.lid = PageAnalysis::SurveyPage(page->page.page.View()).lid;
     Pages().push_back(std::move(page));
   }
   using Body = void (*)(benchmark::State&, BenchPage&);

@@ -11,8 +11,8 @@
 namespace Standin {
 
 int16_t ProcImpl::AllocateBuffer(int32_t size, Abi::BufferId* id) {
-  return Guard<int16_t>(Proc::BufferAllocate, Abi::kParamError, [&](Host& host) -> int16_t {
-    if (auto error = host.Enter(Proc::BufferAllocate, 0, size)) {
+  return Guard<int16_t>(Proc::kBufferAllocate, Abi::kParamError, [&](Host& host) -> int16_t {
+    if (auto error = host.Enter(Proc::kBufferAllocate, 0, size)) {
       ++host.recordBuffers_.refused;
       return static_cast<int16_t>(*error);
     }
@@ -30,9 +30,9 @@ int16_t ProcImpl::AllocateBuffer(int32_t size, Abi::BufferId* id) {
 }
 
 void* ProcImpl::LockBuffer(Abi::BufferId id, uint8_t /*moveHigh*/) {
-  return Guard<void*>(Proc::BufferLock, nullptr, [&](Host& host) -> void* {
-    if (host.Enter(Proc::BufferLock)) return nullptr;
-    auto* buffer = FindRecordBuffer(host, Proc::BufferLock, id);
+  return Guard<void*>(Proc::kBufferLock, nullptr, [&](Host& host) -> void* {
+    if (host.Enter(Proc::kBufferLock)) return nullptr;
+    auto* buffer = FindRecordBuffer(host, Proc::kBufferLock, id);
     if (buffer == nullptr) return nullptr;
     ++buffer->locks;
     return buffer->bytes.get();
@@ -40,32 +40,32 @@ void* ProcImpl::LockBuffer(Abi::BufferId id, uint8_t /*moveHigh*/) {
 }
 
 void ProcImpl::UnlockBuffer(Abi::BufferId id) {
-  GuardVoid(Proc::BufferUnlock, [&](Host& host) {
-    if (host.Enter(Proc::BufferUnlock)) return;
-    auto* buffer = FindRecordBuffer(host, Proc::BufferUnlock, id);
+  GuardVoid(Proc::kBufferUnlock, [&](Host& host) {
+    if (host.Enter(Proc::kBufferUnlock)) return;
+    auto* buffer = FindRecordBuffer(host, Proc::kBufferUnlock, id);
     if (buffer != nullptr && buffer->locks > 0) --buffer->locks;
   });
 }
 
 void ProcImpl::FreeBuffer(Abi::BufferId id) {
-  GuardVoid(Proc::BufferFree, [&](Host& host) {
-    if (host.Enter(Proc::BufferFree)) return;
-    if (FindRecordBuffer(host, Proc::BufferFree, id) == nullptr) return;
+  GuardVoid(Proc::kBufferFree, [&](Host& host) {
+    if (host.Enter(Proc::kBufferFree)) return;
+    if (FindRecordBuffer(host, Proc::kBufferFree, id) == nullptr) return;
     Drop(host.recordBufferList_, id, host.recordBuffers_);
   });
 }
 
 int32_t ProcImpl::BufferSpace() {
-  return Guard<int32_t>(Proc::BufferSpace, 0, [](Host& host) -> int32_t {
-    if (host.Enter(Proc::BufferSpace)) return 0;
+  return Guard<int32_t>(Proc::kBufferSpace, 0, [](Host& host) -> int32_t {
+    if (host.Enter(Proc::kBufferSpace)) return 0;
     return static_cast<int32_t>(
         std::min<int64_t>(Space(host, host.recordBuffers_), std::numeric_limits<int32_t>::max()));
   });
 }
 
 void* ProcImpl::SuiteNewBuffer(uint32_t* requestedSize, uint32_t minimumSize) {
-  return Guard<void*>(Proc::SuiteBufferNew, nullptr, [&](Host& host) -> void* {
-    if (host.Enter(Proc::SuiteBufferNew, 0, requestedSize ? *requestedSize : 0)) {
+  return Guard<void*>(Proc::kSuiteBufferNew, nullptr, [&](Host& host) -> void* {
+    if (host.Enter(Proc::kSuiteBufferNew, 0, requestedSize ? *requestedSize : 0)) {
       ++host.suiteBuffers_.refused;
       return nullptr;
     }
@@ -90,8 +90,8 @@ void* ProcImpl::SuiteNewBuffer(uint32_t* requestedSize, uint32_t minimumSize) {
 }
 
 void ProcImpl::SuiteDisposeBuffer(void** buffer) {
-  GuardVoid(Proc::SuiteBufferDispose, [&](Host& host) {
-    if (host.Enter(Proc::SuiteBufferDispose)) return;
+  GuardVoid(Proc::kSuiteBufferDispose, [&](Host& host) {
+    if (host.Enter(Proc::kSuiteBufferDispose)) return;
     if (buffer == nullptr || *buffer == nullptr) return;
     auto& list = host.suiteBufferList_;
     auto it = std::find_if(list.begin(), list.end(),
@@ -108,8 +108,8 @@ void ProcImpl::SuiteDisposeBuffer(void** buffer) {
 }
 
 uint32_t ProcImpl::SuiteBufferSize(void* buffer) {
-  return Guard<uint32_t>(Proc::SuiteBufferSize, 0, [&](Host& host) -> uint32_t {
-    if (host.Enter(Proc::SuiteBufferSize)) return 0;
+  return Guard<uint32_t>(Proc::kSuiteBufferSize, 0, [&](Host& host) -> uint32_t {
+    if (host.Enter(Proc::kSuiteBufferSize)) return 0;
     for (const auto& owned : host.suiteBufferList_) {
       if (owned->bytes.get() == buffer) return owned->size;
     }
@@ -118,8 +118,8 @@ uint32_t ProcImpl::SuiteBufferSize(void* buffer) {
 }
 
 uint32_t ProcImpl::SuiteBufferSpace() {
-  return Guard<uint32_t>(Proc::SuiteBufferSpace, 0, [](Host& host) -> uint32_t {
-    if (host.Enter(Proc::SuiteBufferSpace)) return 0;
+  return Guard<uint32_t>(Proc::kSuiteBufferSpace, 0, [](Host& host) -> uint32_t {
+    if (host.Enter(Proc::kSuiteBufferSpace)) return 0;
     return static_cast<uint32_t>(Space(host, host.suiteBuffers_));
   });
 }

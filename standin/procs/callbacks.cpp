@@ -7,22 +7,22 @@
 namespace Standin {
 
 uint8_t ProcImpl::Abort() {
-  return Guard<uint8_t>(Proc::Abort, 0, [](Host& host) -> uint8_t {
+  return Guard<uint8_t>(Proc::kAbort, 0, [](Host& host) -> uint8_t {
     ++host.abortCalls_;
-    return host.Enter(Proc::Abort) ? 1 : 0;
+    return host.Enter(Proc::kAbort) ? 1 : 0;
   });
 }
 
 void ProcImpl::Progress(int32_t done, int32_t total) {
-  GuardVoid(Proc::Progress, [&](Host& host) {
+  GuardVoid(Proc::kProgress, [&](Host& host) {
     host.progress_.emplace_back(done, total);
-    host.Enter(Proc::Progress);
+    host.Enter(Proc::kProgress);
   });
 }
 
 int16_t ProcImpl::AdvanceState() {
-  return Guard<int16_t>(Proc::AdvanceState, Abi::kParamError, [](Host& host) -> int16_t {
-    if (auto error = host.Enter(Proc::AdvanceState)) return static_cast<int16_t>(*error);
+  return Guard<int16_t>(Proc::kAdvanceState, Abi::kParamError, [](Host& host) -> int16_t {
+    if (auto error = host.Enter(Proc::kAdvanceState)) return static_cast<int16_t>(*error);
     return Deliver(host);
   });
 }

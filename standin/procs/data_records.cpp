@@ -8,16 +8,16 @@
 namespace Standin {
 
 int16_t ProcImpl::CountRecords(uint32_t type) {
-  return Guard<int16_t>(Proc::RecordCount, 0, [&](Host& host) -> int16_t {
+  return Guard<int16_t>(Proc::kRecordCount, 0, [&](Host& host) -> int16_t {
     // A failing count answers its error as the count: a host reporting garbage.
-    if (auto error = host.Enter(Proc::RecordCount, 0, type)) return static_cast<int16_t>(*error);
+    if (auto error = host.Enter(Proc::kRecordCount, 0, type)) return static_cast<int16_t>(*error);
     return static_cast<int16_t>(host.document_.Store().Count(type));
   });
 }
 
 Abi::Handle ProcImpl::GetRecord(uint32_t type, int16_t index) {
-  return Guard<Abi::Handle>(Proc::RecordGet, nullptr, [&](Host& host) -> Abi::Handle {
-    if (host.Enter(Proc::RecordGet, 0, index)) return nullptr;
+  return Guard<Abi::Handle>(Proc::kRecordGet, nullptr, [&](Host& host) -> Abi::Handle {
+    if (host.Enter(Proc::kRecordGet, 0, index)) return nullptr;
     const StoredRecord* record = host.document_.Store().Get(type, index);
     return record == nullptr ? nullptr : host.RecordHandle(*record, type, index);
   });
@@ -26,8 +26,8 @@ Abi::Handle ProcImpl::GetRecord(uint32_t type, int16_t index) {
 // The table's delete answers nothing: a failure can only be seen in the
 // records that are left.
 void ProcImpl::DeleteRecord(uint32_t type, int16_t index) {
-  GuardVoid(Proc::RecordDelete, [&](Host& host) {
-    if (host.Enter(Proc::RecordDelete, 0, index)) return;
+  GuardVoid(Proc::kRecordDelete, [&](Host& host) {
+    if (host.Enter(Proc::kRecordDelete, 0, index)) return;
     const StoredRecord* record = host.document_.Store().Get(type, index);
     if (record == nullptr) {
       host.Note("delete of record '" + FourCCText(type) + "' " + std::to_string(index) +
@@ -40,11 +40,11 @@ void ProcImpl::DeleteRecord(uint32_t type, int16_t index) {
 }
 
 int16_t ProcImpl::AddRecord(uint32_t type, Abi::Handle handle) {
-  return Guard<int16_t>(Proc::RecordAdd, Abi::kParamError, [&](Host& host) -> int16_t {
-    if (auto error = host.Enter(Proc::RecordAdd, host.HandleId(handle), type)) {
+  return Guard<int16_t>(Proc::kRecordAdd, Abi::kParamError, [&](Host& host) -> int16_t {
+    if (auto error = host.Enter(Proc::kRecordAdd, host.HandleId(handle), type)) {
       return static_cast<int16_t>(*error);
     }
-    HandleInfo* info = Live(host, Proc::RecordAdd, handle);
+    HandleInfo* info = Live(host, Proc::kRecordAdd, handle);
     if (info == nullptr) return Abi::kNilHandle;
     host.document_.Store().Add(type, info->bytes);  // a copy: the caller keeps its handle
     return Abi::kNoError;

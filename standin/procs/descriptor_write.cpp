@@ -8,17 +8,17 @@
 namespace Standin {
 
 Abi::WriteToken ProcImpl::OpenWrite() {
-  return Guard<Abi::WriteToken>(Proc::DescriptorOpen, nullptr, [](Host& host) -> Abi::WriteToken {
-    if (host.Enter(Proc::DescriptorOpen)) return nullptr;
+  return Guard<Abi::WriteToken>(Proc::kDescriptorOpen, nullptr, [](Host& host) -> Abi::WriteToken {
+    if (host.Enter(Proc::kDescriptorOpen)) return nullptr;
     host.tokens_.push_back(std::make_unique<Host::OpenToken>());
     return host.tokens_.back().get();
   });
 }
 
 int16_t ProcImpl::CloseWrite(Abi::WriteToken token, Abi::Handle* descriptor) {
-  return Guard<int16_t>(Proc::DescriptorClose, Abi::kParamError, [&](Host& host) -> int16_t {
+  return Guard<int16_t>(Proc::kDescriptorClose, Abi::kParamError, [&](Host& host) -> int16_t {
     auto it = FindToken(host, token);
-    auto error = host.Enter(Proc::DescriptorClose);
+    auto error = host.Enter(Proc::kDescriptorClose);
     if (it == host.tokens_.end()) {
       host.Note("close of a descriptor token that is not open");
       return Abi::kParamError;
@@ -32,15 +32,15 @@ int16_t ProcImpl::CloseWrite(Abi::WriteToken token, Abi::Handle* descriptor) {
       return Abi::kParamError;
     }
     *descriptor =
-        host.handles_.Create(built.Serialize(), HandleOwner::HandedOver, "result descriptor");
+        host.handles_.Create(built.Serialize(), HandleOwner::kHandedOver, "result descriptor");
     host.events_.back().handle = host.HandleId(*descriptor);
     return Abi::kNoError;
   });
 }
 
 int16_t ProcImpl::PutInteger(Abi::WriteToken token, uint32_t key, int32_t value) {
-  return Guard<int16_t>(Proc::DescriptorPutInteger, Abi::kParamError, [&](Host& host) -> int16_t {
-    if (auto error = host.Enter(Proc::DescriptorPutInteger, 0, key)) {
+  return Guard<int16_t>(Proc::kDescriptorPutInteger, Abi::kParamError, [&](Host& host) -> int16_t {
+    if (auto error = host.Enter(Proc::kDescriptorPutInteger, 0, key)) {
       return static_cast<int16_t>(*error);
     }
     auto it = FindToken(host, token);
@@ -54,8 +54,8 @@ int16_t ProcImpl::PutInteger(Abi::WriteToken token, uint32_t key, int32_t value)
 }
 
 int16_t ProcImpl::PutFloat(Abi::WriteToken token, uint32_t key, const double* value) {
-  return Guard<int16_t>(Proc::DescriptorPutFloat, Abi::kParamError, [&](Host& host) -> int16_t {
-    if (auto error = host.Enter(Proc::DescriptorPutFloat, 0, key)) {
+  return Guard<int16_t>(Proc::kDescriptorPutFloat, Abi::kParamError, [&](Host& host) -> int16_t {
+    if (auto error = host.Enter(Proc::kDescriptorPutFloat, 0, key)) {
       return static_cast<int16_t>(*error);
     }
     auto it = FindToken(host, token);

@@ -13,8 +13,8 @@ constexpr int32_t kSuiteUnavailable = -1;
 }  // namespace
 
 int32_t ProcImpl::AcquireSuite(const char* name, int32_t version, const void** suite) {
-  return Guard<int32_t>(Proc::SuiteAcquire, kSuiteUnavailable, [&](Host& host) -> int32_t {
-    auto error = host.Enter(Proc::SuiteAcquire, 0, version);
+  return Guard<int32_t>(Proc::kSuiteAcquire, kSuiteUnavailable, [&](Host& host) -> int32_t {
+    auto error = host.Enter(Proc::kSuiteAcquire, 0, version);
     if (suite == nullptr || name == nullptr) {
       host.Note("acquire suite without a name or a place for the suite");
       return kSuiteUnavailable;
@@ -29,8 +29,8 @@ int32_t ProcImpl::AcquireSuite(const char* name, int32_t version, const void** s
 }
 
 int32_t ProcImpl::ReleaseSuite(const char* name, int32_t version) {
-  return Guard<int32_t>(Proc::SuiteRelease, kSuiteUnavailable, [&](Host& host) -> int32_t {
-    if (auto error = host.Enter(Proc::SuiteRelease, 0, version)) return *error;
+  return Guard<int32_t>(Proc::kSuiteRelease, kSuiteUnavailable, [&](Host& host) -> int32_t {
+    if (auto error = host.Enter(Proc::kSuiteRelease, 0, version)) return *error;
     if (name == nullptr) {
       host.Note("release suite without a name");
       return kSuiteUnavailable;

@@ -26,7 +26,7 @@ class Cancel : public ModuleTest {
   Standin::RunReport CancelledRun(int32_t call, bool sticky = true) {
     host_->CancelAt(call, sticky);
     Standin::RunReport report = host_->Run({.stopOnFailure = false});
-    host_->Faults().Restore(Standin::Proc::Abort);
+    host_->Faults().Restore(Standin::Proc::kAbort);
     return report;
   }
 
@@ -72,7 +72,7 @@ TEST_F(Cancel, CancelSeenOnlyByContinueStillWithholdsTheDescriptor) {
 TEST_F(Cancel, ObjectLeftByACancelledRunCarriesItsCodeIntoTheNext) {
   host_->CancelAt(1);
   Standin::RunReport report = host_->Run();  // a host stops at the failing continue
-  host_->Faults().Restore(Standin::Proc::Abort);
+  host_->Faults().Restore(Standin::Proc::kAbort);
   EXPECT_EQ(report.results[Standin::kContinue], 1);
   EXPECT_FALSE(report.called[Standin::kFinish]);
 

@@ -80,7 +80,7 @@ TEST_F(Filter, CompleteRunPublishesOneRecordAndTheTenKeysInOrder) {
 TEST_F(Filter, RecordSlotWhoseGetAnswersNullIsSkipped) {
   auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 3.0)));
   for (uint8_t mark : {1, 2, 3}) host->Doc().Store().Add(E2E::kRecordType, OldRecord(mark));
-  host->Faults().FailAt(Proc::RecordGet, 2);  // the walk runs 3, 2, 1: slot 2 answers null
+  host->Faults().FailAt(Proc::kRecordGet, 2);  // the walk runs 3, 2, 1: slot 2 answers null
   host->Run();
   auto records = host->Records(E2E::kRecordType);
   ASSERT_EQ(records.size(), 2u);
@@ -92,12 +92,12 @@ TEST_F(Filter, RecordSlotWhoseGetAnswersNullIsSkipped) {
 TEST_F(Filter, DataRecordTableOfCountThreeGivesNoRecordAndNoError) {
   auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 3.0)));
   host->Doc().Store().Add(E2E::kRecordType, OldRecord(1));
-  host->Faults().SetTable(Standin::Table::DataRecord, {.absent = false, .count = 3});
+  host->Faults().SetTable(Standin::Table::kDataRecord, {.absent = false, .count = 3});
   Standin::RunReport report = host->Run();
   EXPECT_EQ(report.results, (std::array<int16_t, 6>{}));
   EXPECT_EQ(host->Records(E2E::kRecordType), (std::vector<std::vector<uint8_t>>{OldRecord(1)}));
   EXPECT_TRUE(host->LastDescriptor());
-  EXPECT_EQ(host->Calls(Proc::RecordCount), 0);
+  EXPECT_EQ(host->Calls(Proc::kRecordCount), 0);
   ExpectClean(*host);
 }
 
@@ -114,10 +114,10 @@ TEST_F(Filter, EarlierDescriptorInTheBlockIsReleasedBeforeTheNewOneArrives) {
   EXPECT_FALSE(info->live);
   const auto& events = host->Events();
   auto disposal = std::find_if(events.begin(), events.end(), [&](const Standin::CallEvent& e) {
-    return e.proc == Proc::HandleDispose && e.handle == info->id;
+    return e.proc == Proc::kHandleDispose && e.handle == info->id;
   });
   auto close = std::find_if(events.begin(), events.end(), [](const Standin::CallEvent& e) {
-    return e.proc == Proc::DescriptorClose;
+    return e.proc == Proc::kDescriptorClose;
   });
   ASSERT_NE(disposal, events.end());
   ASSERT_NE(close, events.end());
@@ -127,7 +127,7 @@ TEST_F(Filter, EarlierDescriptorInTheBlockIsReleasedBeforeTheNewOneArrives) {
 
 TEST_F(Filter, FailedAngleFollowedByGoodPutsStillWritesTheDescriptor) {
   auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 3.0)));
-  host->Faults().FailAt(Proc::DescriptorPutFloat, 1, 1, -1);
+  host->Faults().FailAt(Proc::kDescriptorPutFloat, 1, 1, -1);
   Standin::RunReport report = host->Run();
   EXPECT_EQ(report.results[Standin::kFinish], 0);
   ASSERT_TRUE(host->LastDescriptor());

@@ -30,7 +30,7 @@ class HostMemory : public ModuleTest {
 
   // Property reads of a run: 'UIBR' and 'LGTB' at creation, 'zScW' at start,
   // and what the memory set-up reads.
-  int32_t MemoryPropertyReads() const { return host_->Calls(Proc::PropertyGet) - 3; }
+  int32_t MemoryPropertyReads() const { return host_->Calls(Proc::kPropertyGet) - 3; }
 
   std::unique_ptr<Standin::Host> host_;
 };

@@ -101,23 +101,23 @@ TEST_F(HostileHost, LiesAboutTheFrameGiveTheFailureRecord) {
 }
 
 TEST_F(HostileHost, MissingProceduresAreDoneWithoutOrAnsweredWithACode) {
-  const Proc procs[] = {Proc::Abort,
-                        Proc::Progress,
-                        Proc::AdvanceState,
-                        Proc::HandleNew,
-                        Proc::HandleDispose,
-                        Proc::HandleLock,
-                        Proc::HandleUnlock,
-                        Proc::RecordCount,
-                        Proc::RecordGet,
-                        Proc::RecordDelete,
-                        Proc::RecordAdd,
-                        Proc::PropertyGet,
-                        Proc::DescriptorOpen,
-                        Proc::DescriptorClose,
-                        Proc::DescriptorPutInteger,
-                        Proc::DescriptorPutFloat,
-                        Proc::SuiteAcquire};
+  const Proc procs[] = {Proc::kAbort,
+                        Proc::kProgress,
+                        Proc::kAdvanceState,
+                        Proc::kHandleNew,
+                        Proc::kHandleDispose,
+                        Proc::kHandleLock,
+                        Proc::kHandleUnlock,
+                        Proc::kRecordCount,
+                        Proc::kRecordGet,
+                        Proc::kRecordDelete,
+                        Proc::kRecordAdd,
+                        Proc::kPropertyGet,
+                        Proc::kDescriptorOpen,
+                        Proc::kDescriptorClose,
+                        Proc::kDescriptorPutInteger,
+                        Proc::kDescriptorPutFloat,
+                        Proc::kSuiteAcquire};
   for (Proc proc : procs) {
     host_->Faults().Remove(proc);
     Standin::RunReport report = host_->Run({.stopOnFailure = false});
@@ -125,7 +125,7 @@ TEST_F(HostileHost, MissingProceduresAreDoneWithoutOrAnsweredWithACode) {
       EXPECT_TRUE(result <= 1) << Standin::ProcName(proc) << " missing: " << result;
     }
     EXPECT_LE(host_->Records(E2E::kRecordType).size(), 1u) << Standin::ProcName(proc);
-    if (proc == Proc::DescriptorClose) {
+    if (proc == Proc::kDescriptorClose) {
       // The write pass opens before it can know that the token cannot be
       // closed; the token is the broken host's own loss.
       EXPECT_EQ(host_->Problems().Text(), "1 descriptor write token(s) opened and never closed\n");
@@ -140,8 +140,8 @@ TEST_F(HostileHost, MissingProceduresAreDoneWithoutOrAnsweredWithACode) {
 TEST_F(HostileHost, ADescriptorPutThatThrowsStillClosesItsToken) {
   // The angle is the one float; integers come before and after it.
   for (auto [put, call] :
-       {std::pair{Proc::DescriptorPutInteger, 1}, std::pair{Proc::DescriptorPutInteger, 2},
-        std::pair{Proc::DescriptorPutFloat, 1}}) {
+       {std::pair{Proc::kDescriptorPutInteger, 1}, std::pair{Proc::kDescriptorPutInteger, 2},
+        std::pair{Proc::kDescriptorPutFloat, 1}}) {
     {
       host_->Faults().RaiseAt(put, call);
       Standin::RunReport report = host_->Run();
@@ -149,7 +149,7 @@ TEST_F(HostileHost, ADescriptorPutThatThrowsStillClosesItsToken) {
           << Standin::ProcName(put) << " " << call;
       // The incomplete descriptor is not handed over.
       EXPECT_FALSE(host_->LastDescriptor().has_value());
-      EXPECT_EQ(host_->Calls(Proc::DescriptorClose), host_->Calls(Proc::DescriptorOpen));
+      EXPECT_EQ(host_->Calls(Proc::kDescriptorClose), host_->Calls(Proc::kDescriptorOpen));
       ExpectClean(*host_);
       EXPECT_EQ(TakeAlerts().size(), 1u);
       host_->Faults().Restore(put);
@@ -161,20 +161,20 @@ TEST_F(HostileHost, ADescriptorPutThatThrowsStillClosesItsToken) {
 TEST_F(HostileHost, ALockThatThrowsWhilePublishingLosesNoHandle) {
   // The record's handle is the last one locked before it is published.
   host_->Run();
-  const int32_t locks = host_->Calls(Proc::HandleLock);
+  const int32_t locks = host_->Calls(Proc::kHandleLock);
   ASSERT_GT(locks, 0);
   host_->Faults().ResetCalls();
-  host_->Faults().RaiseAt(Proc::HandleLock, locks);
+  host_->Faults().RaiseAt(Proc::kHandleLock, locks);
   host_->Run();
-  EXPECT_EQ(host_->Calls(Proc::HandleDispose), host_->Calls(Proc::HandleNew));
+  EXPECT_EQ(host_->Calls(Proc::kHandleDispose), host_->Calls(Proc::kHandleNew));
   ExpectClean(*host_);
   EXPECT_EQ(TakeAlerts().size(), 1u);
 }
 
 TEST_F(HostileHost, MissingOrEmptyTablesAreDoneWithout) {
-  for (Table table :
-       {Table::Handle, Table::DataRecord, Table::Property, Table::Buffer, Table::DescriptorWrite,
-        Table::DescriptorParameters, Table::BasicSuite, Table::PlatformData}) {
+  for (Table table : {Table::kHandle, Table::kDataRecord, Table::kProperty, Table::kBuffer,
+                      Table::kDescriptorWrite, Table::kDescriptorParameters, Table::kBasicSuite,
+                      Table::kPlatformData}) {
     for (bool absent : {true, false}) {
       host_->Faults().SetTable(table, {.absent = absent, .count = int16_t{0}});
       Standin::RunReport report = host_->Run();

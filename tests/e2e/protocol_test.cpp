@@ -63,7 +63,7 @@ TEST_F(Protocol, ObjectLivesFromParametersToFinish) {
 }
 
 TEST_F(Protocol, FailingStartTearsTheObjectDownAndTheNextStartBeginsAfresh) {
-  host_->Faults().FailAt(Proc::RecordAdd, 1, 1, -1);
+  host_->Faults().FailAt(Proc::kRecordAdd, 1, 1, -1);
   host_->BeginRun();
   EXPECT_EQ(host_->Call(Standin::kPrepare), 0);
   EXPECT_EQ(host_->Call(Standin::kStart), -1);

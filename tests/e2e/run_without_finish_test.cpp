@@ -18,7 +18,7 @@ class RunWithoutFinish : public ModuleTest {
   // alert makes the module acquire suites through the basic suite.
   std::unique_ptr<Standin::Host> TranslatingHost(uint32_t seed) {
     auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(320, 240, 4.0, seed)));
-    dictionary_.OfferThrough(host->Suites(), Standin::TranslationRoute::KeyStringSuites);
+    dictionary_.OfferThrough(host->Suites(), Standin::TranslationRoute::kKeyStringSuites);
     return host;
   }
 
@@ -33,7 +33,7 @@ TEST_F(RunWithoutFinish, AContinueThatRaisesGivesBackItsSuitesBeforeTheHostGoes)
 
   // The abort test of continue raises: an alert, result 1, and a host that
   // stops there without finish.
-  first->Faults().RaiseAt(Proc::Abort, startAborts + 1);
+  first->Faults().RaiseAt(Proc::kAbort, startAborts + 1);
   Standin::RunReport report = first->Run();
   EXPECT_EQ(report.results[Standin::kContinue], 1);
   EXPECT_FALSE(report.called[Standin::kFinish]);
@@ -57,7 +57,7 @@ TEST_F(RunWithoutFinish, AContinueThatRaisesGivesBackItsSuitesBeforeTheHostGoes)
 
   // An alert in the new host's run acquires from that host, and finish
   // releases there.
-  second->Faults().RaiseAt(Proc::Progress, 5);
+  second->Faults().RaiseAt(Proc::kProgress, 5);
   report = second->Run();
   EXPECT_EQ(report.results[Standin::kStart], 1);
   EXPECT_EQ(TakeAlerts().size(), 1U);

@@ -31,7 +31,7 @@ TEST(RunnerOptions, DocumentAndHostBehaviourFromTheCommandLine) {
   Runner::Options options = Parse(
       {"--size", "640x480", "--mode", "gray", "--alpha", "--rect", "1,2,300,400", "--budget", "0",
        "--cancel-at", "5", "--continues", "0", "--bottom-up", "--photo", "320,240,300,200,-12.5"});
-  EXPECT_EQ(options.mode, Runner::Mode::Single);
+  EXPECT_EQ(options.mode, Runner::Mode::kSingle);
   EXPECT_EQ(options.width, 640);
   EXPECT_EQ(options.height, 480);
   EXPECT_EQ(options.imageMode, 1);

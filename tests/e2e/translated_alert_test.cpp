@@ -23,7 +23,7 @@ class TranslatedAlert : public ModuleTest, public ::testing::WithParamInterface<
   }
   // A host callback raising into the module makes start fail with an alert.
   Standin::RunReport FailingRun() {
-    host_->Faults().RaiseAt(Proc::Progress, 10);
+    host_->Faults().RaiseAt(Proc::kProgress, 10);
     return host_->Run();
   }
 
@@ -49,14 +49,14 @@ TEST_P(TranslatedAlert, ShowsTheHostsTextsAndAsksOncePerKeyInARun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoute, TranslatedAlert,
-                         ::testing::Values(TranslationRoute::KeyStringSuites,
-                                           TranslationRoute::Utilities,
-                                           TranslationRoute::SwiftView));
+                         ::testing::Values(TranslationRoute::kKeyStringSuites,
+                                           TranslationRoute::kUtilities,
+                                           TranslationRoute::kSwiftView));
 
 TEST_F(TranslatedAlert, KeysTheHostDoesNotKnowKeepTheirDefaultText) {
   KeyStringDictionary other;
   other.Add("$$$/Some/Other=Key", u"Anders");
-  other.OfferThrough(host_->Suites(), TranslationRoute::KeyStringSuites);
+  other.OfferThrough(host_->Suites(), TranslationRoute::kKeyStringSuites);
   EXPECT_EQ(FailingRun().results[Standin::kStart], 1);
   EXPECT_EQ(TakeAlerts(),
             (std::vector<std::string>{"ALERT\tError\tThe operation could not be completed."}));
@@ -64,7 +64,7 @@ TEST_F(TranslatedAlert, KeysTheHostDoesNotKnowKeepTheirDefaultText) {
 }
 
 TEST_F(TranslatedAlert, ASuccessfulRunAsksNothing) {
-  dictionary_.OfferThrough(host_->Suites(), TranslationRoute::Utilities);
+  dictionary_.OfferThrough(host_->Suites(), TranslationRoute::kUtilities);
   Standin::RunReport report = host_->Run();
   EXPECT_EQ(report.results[Standin::kStart], 0);
   EXPECT_EQ(dictionary_.Lookups(), 0);

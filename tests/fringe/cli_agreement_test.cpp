@@ -16,7 +16,7 @@ uint64_t Bits(double d) {
   return u;
 }
 
-Standin::PageView ViewOf(const Fringe::DecodedPage& page) {
+Standin::PageView ViewOf(const Tool::DecodedPage& page) {
   return {page.width, page.height, page.channels, page.alpha, page.Pixels(), page.RowBytes()};
 }
 
@@ -47,16 +47,16 @@ TEST_P(AgreementTest, ProgramAndHostGiveTheSameAnswerForTheSameFrame) {
   auto module = Standin::Module::Load(FringeModule(), true);
   for (double angle : {-13.0, 2.5, 21.0}) {
     SCOPED_TRACE(angle);
-    const std::string ext = layout == Layout::Cmyk ? "jpg" : "png";
+    const std::string ext = layout == Layout::kCmyk ? "jpg" : "png";
     const std::string path = WritePageFile("page." + ext, layout, angle);
     const RunOutcome r = Fringe({"detect", "--json", path});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json line = OnlyLine(r);
 
-    const Fringe::DecodedPage page = Fringe::LoadPage(path, {1u << 30, 0});
+    const Tool::DecodedPage page = Tool::LoadPage(path, {1u << 30, 0});
     ExpectSameAnswer(line, Standin::Detect(*module, ViewOf(page)));
 
-    const bool exact = layout != Layout::Cmyk && layout != Layout::Palette;
+    const bool exact = layout != Layout::kCmyk && layout != Layout::kPalette;
     if (exact) {
       // Lossless layouts decode to the very bytes that were generated (16-bit
       // samples keep their high byte), so the host sees the generated page.
@@ -79,20 +79,20 @@ TEST_P(AgreementTest, ProgramAndHostGiveTheSameAnswerForTheSameFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AgreementTest,
-                         ::testing::Values(Layout::Rgb, Layout::Gray, Layout::Rgb16, Layout::Gray16,
-                                           Layout::RgbAlpha, Layout::GrayAlpha, Layout::Palette,
-                                           Layout::Cmyk),
+                         ::testing::Values(Layout::kRgb, Layout::kGray, Layout::kRgb16,
+                                           Layout::kGray16, Layout::kRgbAlpha, Layout::kGrayAlpha,
+                                           Layout::kPalette, Layout::kCmyk),
                          LayoutCaseName);
 
 TEST_F(AgreementTest, PagesWithoutAPhotoReportTheModulesWholePageRecord) {
   auto module = Standin::Module::Load(FringeModule(), true);
-  const std::string path = WritePageFile("blank.png", Layout::Rgb, 0.0, false);
+  const std::string path = WritePageFile("blank.png", Layout::kRgb, 0.0, false);
   const RunOutcome r = Fringe({"detect", "--json", path});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   const nlohmann::json line = OnlyLine(r);
   EXPECT_EQ(line["status"], "not_found");
   EXPECT_EQ(line["angle"], 0.0);
-  const Fringe::DecodedPage page = Fringe::LoadPage(path, {1u << 30, 0});
+  const Tool::DecodedPage page = Tool::LoadPage(path, {1u << 30, 0});
   ExpectSameAnswer(line, Standin::Detect(*module, ViewOf(page)));
 }
 

@@ -135,7 +135,7 @@ TEST_F(BadInputTest, PagesBeyondTheModulesSideNeedMaxSide) {
 }
 
 TEST_F(BadInputTest, MaxSideScalesCornersBackToTheFullPage) {
-  const std::string path = WritePageFile("page.png", Layout::Rgb, 9.0, true, 1600, 1200);
+  const std::string path = WritePageFile("page.png", Layout::kRgb, 9.0, true, 1600, 1200);
   const nlohmann::json full = OnlyLine(Fringe({"detect", "--json", path}));
   const nlohmann::json half = OnlyLine(Fringe({"detect", "--json", "--max-side", "800", path}));
   ASSERT_EQ(half["status"], "found");

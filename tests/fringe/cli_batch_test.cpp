@@ -20,11 +20,11 @@ class BatchTest : public CliTest {
   // a broken file.
   void MakeFolder(int photos) {
     for (int i = 0; i < photos; ++i) {
-      const Layout layout = i % 3 == 0 ? Layout::Gray : Layout::Rgb;
+      const Layout layout = i % 3 == 0 ? Layout::kGray : Layout::kRgb;
       WritePageFile("in/p" + std::to_string(10 + i) + (i % 2 ? ".jpg" : ".png"), layout,
                     -20.0 + 7.0 * i);
     }
-    WritePageFile("in/sub/blank.png", Layout::Rgb, 0.0, false);
+    WritePageFile("in/sub/blank.png", Layout::kRgb, 0.0, false);
     std::ofstream(tmp_ / "in/sub/broken.png") << "not a png";
   }
 

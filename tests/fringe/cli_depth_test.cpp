@@ -18,12 +18,12 @@ TEST_F(DepthTest, PhotosKeepTheScansDepthWhereTheFormatHoldsIt) {
     VipsBandFormat format;
   };
   const std::vector<Row> rows = {
-      {Layout::Rgb16, {}, "rgb16.photo.png", VIPS_FORMAT_USHORT},
-      {Layout::Gray16, {}, "gray16.photo.png", VIPS_FORMAT_USHORT},
-      {Layout::Rgb16, {"--format", "tif"}, "rgb16.photo.tif", VIPS_FORMAT_USHORT},
-      {Layout::Rgb16, {"--format", "jpg"}, "rgb16.photo.jpg", VIPS_FORMAT_UCHAR},
-      {Layout::Rgb16, {"--eight-bit"}, "rgb16.photo.png", VIPS_FORMAT_UCHAR},
-      {Layout::Rgb, {"--format", "png"}, "rgb.photo.png", VIPS_FORMAT_UCHAR},
+      {Layout::kRgb16, {}, "rgb16.photo.png", VIPS_FORMAT_USHORT},
+      {Layout::kGray16, {}, "gray16.photo.png", VIPS_FORMAT_USHORT},
+      {Layout::kRgb16, {"--format", "tif"}, "rgb16.photo.tif", VIPS_FORMAT_USHORT},
+      {Layout::kRgb16, {"--format", "jpg"}, "rgb16.photo.jpg", VIPS_FORMAT_UCHAR},
+      {Layout::kRgb16, {"--eight-bit"}, "rgb16.photo.png", VIPS_FORMAT_UCHAR},
+      {Layout::kRgb, {"--format", "png"}, "rgb.photo.png", VIPS_FORMAT_UCHAR},
   };
   for (const Row& row : rows) {
     const std::string name = LayoutName(row.layout);

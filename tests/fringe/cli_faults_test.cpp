@@ -28,7 +28,7 @@ class FaultsTest : public CliTest {
 
   // A page of the given width, so that the broken module knows what to do.
   std::string Page(const std::string& name, int width) {
-    return WritePageFile("in/" + name + ".png", Layout::Rgb, 6.0, true, width, 90);
+    return WritePageFile("in/" + name + ".png", Layout::kRgb, 6.0, true, width, 90);
   }
 
   static const nlohmann::json* LineFor(const std::vector<nlohmann::json>& lines,

@@ -18,13 +18,13 @@ namespace FringeTest {
 class CliTest : public ::testing::Test {
  protected:
   // Writes a synthetic page under the test folder and returns its path.
-  std::string WritePageFile(const std::string& name, Layout layout = Layout::Rgb,
+  std::string WritePageFile(const std::string& name, Layout layout = Layout::kRgb,
                             double angle = 8.0, bool photo = true, int width = 800,
                             int height = 600) {
     Synth::PageRecipe recipe = PageWithPhoto(width, height, angle, photo);
     recipe.color =
-        layout != Layout::Gray && layout != Layout::Gray16 && layout != Layout::GrayAlpha;
-    recipe.alpha = layout == Layout::RgbAlpha || layout == Layout::GrayAlpha;
+        layout != Layout::kGray && layout != Layout::kGray16 && layout != Layout::kGrayAlpha;
+    recipe.alpha = layout == Layout::kRgbAlpha || layout == Layout::kGrayAlpha;
     if (recipe.alpha) recipe.pageAlpha = 200;
     last_ = Synth::GeneratePage(recipe);
     lastRecipe_ = recipe;

@@ -30,9 +30,9 @@ TEST_P(FormatTest, PhotoIsFoundInTheRightDocumentMode) {
   EXPECT_EQ(line["width"], 800);
   EXPECT_EQ(line["height"], 600);
   const bool gray =
-      c.layout == Layout::Gray || c.layout == Layout::Gray16 || c.layout == Layout::GrayAlpha;
+      c.layout == Layout::kGray || c.layout == Layout::kGray16 || c.layout == Layout::kGrayAlpha;
   EXPECT_EQ(line["mode"], gray ? "gray" : "rgb");
-  EXPECT_EQ(line["alpha"], c.layout == Layout::RgbAlpha || c.layout == Layout::GrayAlpha);
+  EXPECT_EQ(line["alpha"], c.layout == Layout::kRgbAlpha || c.layout == Layout::kGrayAlpha);
   EXPECT_EQ(line["confidence"], 255);
   EXPECT_NEAR(line["angle"].get<double>(), -6.0, 0.5);
   EXPECT_LT(CornerError(line, last_), 6.0) << line.dump();
@@ -41,15 +41,15 @@ TEST_P(FormatTest, PhotoIsFoundInTheRightDocumentMode) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, FormatTest,
     ::testing::Values(
-        FormatCase{"png", Layout::Rgb, "png"}, FormatCase{"png", Layout::Gray, "png"},
-        FormatCase{"png", Layout::Palette, "png"}, FormatCase{"png", Layout::Rgb16, "png"},
-        FormatCase{"png", Layout::Gray16, "png"}, FormatCase{"png", Layout::RgbAlpha, "png"},
-        FormatCase{"png", Layout::GrayAlpha, "png"}, FormatCase{"jpg", Layout::Rgb, "jpeg"},
-        FormatCase{"jpg", Layout::Gray, "jpeg"}, FormatCase{"jpg", Layout::Cmyk, "jpeg"},
-        FormatCase{"tif", Layout::Rgb, "tiff"}, FormatCase{"tif", Layout::Gray, "tiff"},
-        FormatCase{"tif", Layout::Cmyk, "tiff"}, FormatCase{"tif", Layout::Rgb16, "tiff"},
-        FormatCase{"tif", Layout::RgbAlpha, "tiff"}, FormatCase{"webp", Layout::Rgb, "webp"},
-        FormatCase{"webp", Layout::RgbAlpha, "webp"}),
+        FormatCase{"png", Layout::kRgb, "png"}, FormatCase{"png", Layout::kGray, "png"},
+        FormatCase{"png", Layout::kPalette, "png"}, FormatCase{"png", Layout::kRgb16, "png"},
+        FormatCase{"png", Layout::kGray16, "png"}, FormatCase{"png", Layout::kRgbAlpha, "png"},
+        FormatCase{"png", Layout::kGrayAlpha, "png"}, FormatCase{"jpg", Layout::kRgb, "jpeg"},
+        FormatCase{"jpg", Layout::kGray, "jpeg"}, FormatCase{"jpg", Layout::kCmyk, "jpeg"},
+        FormatCase{"tif", Layout::kRgb, "tiff"}, FormatCase{"tif", Layout::kGray, "tiff"},
+        FormatCase{"tif", Layout::kCmyk, "tiff"}, FormatCase{"tif", Layout::kRgb16, "tiff"},
+        FormatCase{"tif", Layout::kRgbAlpha, "tiff"}, FormatCase{"webp", Layout::kRgb, "webp"},
+        FormatCase{"webp", Layout::kRgbAlpha, "webp"}),
     CaseName);
 
 }  // namespace

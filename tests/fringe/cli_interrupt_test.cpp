@@ -57,8 +57,8 @@ class InterruptTest : public CliTest {
 
 TEST_F(InterruptTest, ASignalledBatchReportsHowToResumeAndRecordsOnlyFinishedPages) {
   // Width 123 makes the broken module hang, so the batch is surely running.
-  const std::string healthy = WritePageFile("in/a.png", Layout::Rgb, 6.0, true, 120, 90);
-  const std::string hung = WritePageFile("in/b.png", Layout::Rgb, 6.0, true, 123, 90);
+  const std::string healthy = WritePageFile("in/a.png", Layout::kRgb, 6.0, true, 120, 90);
+  const std::string hung = WritePageFile("in/b.png", Layout::kRgb, 6.0, true, 123, 90);
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     const std::string results = tmp_ / ("results" + std::to_string(signal));

@@ -17,7 +17,7 @@ TEST_F(MemoryTest, OnePageStaysWithinThreeFramesAndSixtyFourMebibytes) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' own memory would be measured";
   // Large enough that one more copy of the frame would break the bound.
   const int width = 6000, height = 4000;
-  const std::string page = WritePageFile("big.png", Layout::Rgb, 4.0, true, width, height);
+  const std::string page = WritePageFile("big.png", Layout::kRgb, 4.0, true, width, height);
   const RunOutcome r = Fringe({"all", "--json", page, "-o", tmp_ / "out"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const long frameKb = static_cast<long>(width) * height * 3 / 1024;

@@ -23,7 +23,7 @@ double BorderMean(const vips::VImage& image) {
 TEST_F(OutputsTest, CropsHaveThePhotosSizeAndHoldOnlyThePhoto) {
   for (double angle : {-31.0, -12.5, -3.0, 0.0, 4.5, 17.0, 35.0}) {
     SCOPED_TRACE(angle);
-    const std::string page = WritePageFile("page.png", Layout::Rgb, angle, true, 1000, 750);
+    const std::string page = WritePageFile("page.png", Layout::kRgb, angle, true, 1000, 750);
     const RunOutcome r = Fringe({"crop", "--json", page, "-o", tmp_ / "out"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json line = OnlyLine(r);
@@ -38,7 +38,7 @@ TEST_F(OutputsTest, CropsHaveThePhotosSizeAndHoldOnlyThePhoto) {
 }
 
 TEST_F(OutputsTest, MarginWidensTheCropOnEverySide) {
-  const std::string page = WritePageFile("page.png", Layout::Rgb, 7.0);
+  const std::string page = WritePageFile("page.png", Layout::kRgb, 7.0);
   const auto plain = OnlyLine(Fringe({"crop", "--json", page, "-o", tmp_ / "a"}));
   const auto wide = OnlyLine(Fringe({"crop", "--json", "--margin", "15", page, "-o", tmp_ / "b"}));
   const vips::VImage p = vips::VImage::new_from_file(plain["photo"].get<std::string>().c_str());
@@ -49,7 +49,7 @@ TEST_F(OutputsTest, MarginWidensTheCropOnEverySide) {
 }
 
 TEST_F(OutputsTest, OutlinePictureMarksTheCorners) {
-  const std::string page = WritePageFile("page.jpg", Layout::Gray, 10.0);
+  const std::string page = WritePageFile("page.jpg", Layout::kGray, 10.0);
   // PNG keeps the marks' colours exact.
   const RunOutcome r =
       Fringe({"draw", "--raw", "--json", "--outline-format", "png", page, "-o", tmp_ / "out"});
@@ -93,13 +93,13 @@ TEST_F(OutputsTest, PhotosKeepTheInputsFormatUnlessAsked) {
     int bands;
   };
   const std::vector<Case> cases = {
-      {"a.jpg", Layout::Rgb, {}, "a.photo.jpg", 3},
-      {"b.tif", Layout::Rgb16, {"--eight-bit"}, "b.photo.tif", 3},  // 16 bits: cli_depth_test
-      {"c.webp", Layout::RgbAlpha, {}, "c.photo.webp", 4},
-      {"d.png", Layout::GrayAlpha, {}, "d.photo.png", 2},
-      {"e.png", Layout::RgbAlpha, {"--format", "jpg"}, "e.photo.jpg", 3},  // alpha flattened
-      {"f.tif", Layout::Cmyk, {}, "f.photo.tif", 3},                       // now sRGB
-      {"g.png", Layout::Rgb, {"--format", "webp"}, "g.photo.webp", 3},
+      {"a.jpg", Layout::kRgb, {}, "a.photo.jpg", 3},
+      {"b.tif", Layout::kRgb16, {"--eight-bit"}, "b.photo.tif", 3},  // 16 bits: cli_depth_test
+      {"c.webp", Layout::kRgbAlpha, {}, "c.photo.webp", 4},
+      {"d.png", Layout::kGrayAlpha, {}, "d.photo.png", 2},
+      {"e.png", Layout::kRgbAlpha, {"--format", "jpg"}, "e.photo.jpg", 3},  // alpha flattened
+      {"f.tif", Layout::kCmyk, {}, "f.photo.tif", 3},                       // now sRGB
+      {"g.png", Layout::kRgb, {"--format", "webp"}, "g.photo.webp", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -138,7 +138,7 @@ TEST_F(OutputsTest, PhotosKeepTheInputsColourProfile) {
 
 TEST_F(OutputsTest, FoldersAreMirroredAndPagesWithoutPhotoGetOnlyTheirPicture) {
   WritePageFile("in/x/one.png");
-  WritePageFile("in/two.png", Layout::Rgb, 0.0, false);
+  WritePageFile("in/two.png", Layout::kRgb, 0.0, false);
   const RunOutcome r = Fringe({"all", "--json", "-q", tmp_ / "in", "-o", tmp_ / "out"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_TRUE(std::filesystem::exists(tmp_ / "out/x/one.outline.jpg"));

@@ -54,7 +54,7 @@ using PagesTest = CliTest;
 TEST_F(PagesTest, EveryPageOfATiffIsAPageOfTheBatch) {
   std::vector<vips::VImage> pages;
   for (double angle : {4.0, -7.0, 11.0}) {
-    pages.push_back(vips::VImage::new_from_file(WritePageFile("p.png", Layout::Rgb, angle).c_str())
+    pages.push_back(vips::VImage::new_from_file(WritePageFile("p.png", Layout::kRgb, angle).c_str())
                         .copy_memory());
   }
   vips::VImage tiff = vips::VImage::arrayjoin(pages, vips::VImage::option()->set("across", 1));
@@ -98,7 +98,7 @@ TEST_F(PagesTest, PdfPagesRenderAtTheChosenResolution) {
 
 TEST_F(PagesTest, SafeFormatsAreReadAndUnsafeOnesRefusedByName) {
   const vips::VImage page =
-      vips::VImage::new_from_file(WritePageFile("page.png", Layout::Rgb, 5.0).c_str());
+      vips::VImage::new_from_file(WritePageFile("page.png", Layout::kRgb, 5.0).c_str());
   page.write_to_file((tmp_ / "page.ppm").c_str());
   page.write_to_file((tmp_ / "page.jp2").c_str());
   page.write_to_file((tmp_ / "page.v").c_str());
@@ -134,7 +134,7 @@ TEST_F(PagesTest, SafeFormatsAreReadAndUnsafeOnesRefusedByName) {
 }
 
 TEST_F(PagesTest, StandardInputIsAPage) {
-  const std::string page = WritePageFile("page.png", Layout::Rgb, 5.0);
+  const std::string page = WritePageFile("page.png", Layout::kRgb, 5.0);
   const std::string command = "exec '" + FringeProgram() + "' crop --json --module '" +
                               FringeModule() + "' - -o '" + std::string(tmp_ / "out") + "' < '" +
                               page + "'";

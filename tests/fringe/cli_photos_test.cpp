@@ -18,7 +18,7 @@ std::pair<std::string, std::vector<Synth::TruePrint>> WriteGridPage(const TempFo
   const Synth::MultiPrintPage page =
       Synth::GenerateMultiPrintPage(Synth::MakeMultiPrintRecipe(kind, seed));
   const std::string path = tmp / "album.png";
-  WritePage(page.page, path, Layout::Rgb);
+  WritePage(page.page, path, Layout::kRgb);
   return {path, page.prints};
 }
 

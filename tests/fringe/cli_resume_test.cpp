@@ -11,8 +11,8 @@ namespace {
 class ResumeTest : public CliTest {
  protected:
   void SetUp() override {
-    WritePageFile("in/a.png", Layout::Rgb, 5.0);
-    WritePageFile("in/b.png", Layout::Rgb, -9.0);
+    WritePageFile("in/a.png", Layout::kRgb, 5.0);
+    WritePageFile("in/b.png", Layout::kRgb, -9.0);
     results_ = tmp_ / "results.jsonl";
   }
 

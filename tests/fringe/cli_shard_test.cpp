@@ -25,7 +25,7 @@ class ShardTest : public CliTest {
 TEST_F(ShardTest, ShardsCoverEveryPageOnceAndMergeJoinsThem) {
   std::vector<std::string> pages;
   for (int i = 0; i < 7; ++i) {
-    pages.push_back(WritePageFile("in/p" + std::to_string(i) + ".png", Layout::Rgb, i - 3.0));
+    pages.push_back(WritePageFile("in/p" + std::to_string(i) + ".png", Layout::kRgb, i - 3.0));
   }
   const RunOutcome whole = Fringe({"detect", "--json", "-j", "2", tmp_ / "in"});
   ASSERT_EQ(whole.exitCode, 0) << whole.err;

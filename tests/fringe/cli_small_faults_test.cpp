@@ -37,7 +37,7 @@ TEST_F(SmallFaultsTest, AnOutputFolderThatTakesNoFilesFailsBeforeAnyPage) {
 }
 
 TEST_F(SmallFaultsTest, TextAnglesHaveThreeDecimalsAndJsonKeepsEveryDigit) {
-  const std::string page = WritePageFile("page.png", Layout::Rgb, 6.3);
+  const std::string page = WritePageFile("page.png", Layout::kRgb, 6.3);
   const RunOutcome text = Fringe({"detect", page});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   const std::regex threeDecimals(R"(angle -?[0-9]+\.[0-9]{3} deg)");
@@ -50,8 +50,8 @@ TEST_F(SmallFaultsTest, TextAnglesHaveThreeDecimalsAndJsonKeepsEveryDigit) {
 }
 
 TEST_F(SmallFaultsTest, APageWithoutAPhotoGetsAnOutlinePictureToo) {
-  WritePageFile("in/photo.png", Layout::Rgb, 4.0);
-  WritePageFile("in/blank.png", Layout::Rgb, 0.0, false);
+  WritePageFile("in/photo.png", Layout::kRgb, 4.0);
+  WritePageFile("in/blank.png", Layout::kRgb, 0.0, false);
   const RunOutcome r = Fringe({"all", "--json", tmp_ / "in", "-o", tmp_ / "out"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   for (const nlohmann::json& line : r.JsonLines()) {
@@ -71,7 +71,7 @@ TEST_F(SmallFaultsTest, NamesThatAreNotUtf8AreKeptExactly) {
   std::set<std::string> back;
   for (const nlohmann::json& line : r.JsonLines()) {
     EXPECT_EQ(line["file_escaped"], true) << line;
-    back.insert(Fringe::FileNameFromEscaped(line["file"].get<std::string>()));
+    back.insert(Tool::FileNameFromEscaped(line["file"].get<std::string>()));
   }
   std::set<std::string> expected;
   for (const std::string& name : names)

@@ -48,7 +48,7 @@ TEST_F(UsageTest, WrongCommandLinesExit64) {
 
 TEST_F(UsageTest, ExitCodesFollowThePages) {
   const std::string found = WritePageFile("found.png");
-  const std::string blank = WritePageFile("blank.png", Layout::Rgb, 0.0, false);
+  const std::string blank = WritePageFile("blank.png", Layout::kRgb, 0.0, false);
   EXPECT_EQ(Fringe({"detect", found}).exitCode, 0);
   EXPECT_EQ(Fringe({"detect", blank}).exitCode, 1);
   EXPECT_EQ(Fringe({"detect", found, blank}).exitCode, 1);
@@ -76,7 +76,7 @@ TEST_F(UsageTest, TheModuleIsFoundNextToTheProgram) {
 }
 
 TEST_F(UsageTest, TextOutputNamesCornersAngleAndConfidence) {
-  const std::string page = WritePageFile("page.png", Layout::Rgb, 5.0);
+  const std::string page = WritePageFile("page.png", Layout::kRgb, 5.0);
   // The module's own answer; the refined line is tested with the refinement.
   const RunOutcome r = Fringe({"detect", "--raw", page});
   ASSERT_EQ(r.exitCode, 0) << r.err;

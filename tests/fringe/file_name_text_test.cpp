@@ -6,7 +6,7 @@
 
 #include "app/fringe/file_name_text.h"
 
-namespace Fringe {
+namespace Tool {
 namespace {
 
 TEST(FileNameText, ValidNamesStayAndOthersRoundTrip) {
@@ -44,4 +44,4 @@ TEST(FileNameText, ValidNamesStayAndOthersRoundTrip) {
 }
 
 }  // namespace
-}  // namespace Fringe
+}  // namespace Tool

@@ -7,7 +7,7 @@
 #include "app/fringe/input_walk.h"
 #include "tests/fringe/support/temp_folder.h"
 
-namespace Fringe {
+namespace Tool {
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,4 +99,4 @@ TEST(InputWalk, MissingAndBrokenNamesAreErrors) {
 }
 
 }  // namespace
-}  // namespace Fringe
+}  // namespace Tool

@@ -10,7 +10,7 @@
 #include "tests/fringe/support/program_run.h"
 #include "tests/fringe/support/temp_folder.h"
 
-namespace Fringe {
+namespace Tool {
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,7 +36,7 @@ TEST(OutputDir, RelativePathsThatWouldLeaveAreRefused) {
     out.Write("../escape.txt", [](int fd) { WriteText(fd, "x"); });
     FAIL() << "no error";
   } catch (const PageError& e) {
-    EXPECT_EQ(e.Kind(), ErrorKind::Output);
+    EXPECT_EQ(e.Kind(), ErrorKind::kOutput);
     EXPECT_NE(std::string(e.what()).find("escape.txt"), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(tmp.Path() / "escape.txt"));
@@ -77,7 +77,7 @@ TEST(OutputDir, AFailedWriteLeavesNothingBehind) {
   EXPECT_THROW(out.Write("page.png",
                          [](int fd) {
                            WriteText(fd, "half");
-                           throw PageError(ErrorKind::Output, "encoder failed");
+                           throw PageError(ErrorKind::kOutput, "encoder failed");
                          }),
                PageError);
   // The old file stands and no temporary file is left.
@@ -97,10 +97,10 @@ TEST(OutputDir, AFolderThatCannotBeMadeIsAnOutputError) {
     OutputDir out(tmp / "file/sub");
     FAIL() << "no error";
   } catch (const PageError& e) {
-    EXPECT_EQ(e.Kind(), ErrorKind::Output);
+    EXPECT_EQ(e.Kind(), ErrorKind::kOutput);
     EXPECT_NE(std::string(e.what()).find("file/sub"), std::string::npos);
   }
 }
 
 }  // namespace
-}  // namespace Fringe
+}  // namespace Tool

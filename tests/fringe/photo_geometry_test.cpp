@@ -8,7 +8,7 @@
 #include "app/fringe/straightened_photo.h"
 #include "tests/fringe/support/synth_files.h"
 
-namespace Fringe {
+namespace Tool {
 namespace {
 
 // Corners of an upright box turned about its centre the way the module turns
@@ -134,4 +134,4 @@ TEST(StraightenedPhoto, OutsideThePageIsWhiteOrTransparent) {
 }
 
 }  // namespace
-}  // namespace Fringe
+}  // namespace Tool

@@ -7,13 +7,13 @@
 #include "app/fringe/result_json.h"
 #include "app/fringe/worker_protocol.h"
 
-namespace Fringe {
+namespace Tool {
 namespace {
 
 PageResult Sample(double angle) {
   PageResult r;
   r.file = "scans/a b.png";
-  r.status = PageStatus::Found;
+  r.status = PageStatus::kFound;
   r.width = 1200;
   r.height = 900;
   r.gray = true;
@@ -57,15 +57,15 @@ TEST(ResultJson, SchemaOfEachStatus) {
   EXPECT_FALSE(found.contains("error"));
   for (const char* k : {"decode", "detect", "write"}) EXPECT_TRUE(found["times_ms"][k].is_number());
 
-  const PageResult bad = ErrorResult("x.png", ErrorKind::BadInput, "empty file");
+  const PageResult bad = ErrorResult("x.png", ErrorKind::kBadInput, "empty file");
   const nlohmann::json error = nlohmann::json::parse(JsonLine(bad));
   EXPECT_EQ(
       error,
       nlohmann::json::parse(
           R"({"file":"x.png","status":"error","error":"empty file","error_kind":"bad_input"})"));
   const PageResult back = ResultFromJson(error);
-  EXPECT_EQ(back.status, PageStatus::Error);
-  EXPECT_EQ(back.errorKind, ErrorKind::BadInput);
+  EXPECT_EQ(back.status, PageStatus::kError);
+  EXPECT_EQ(back.errorKind, ErrorKind::kBadInput);
   EXPECT_EQ(back.error, "empty file");
 
   EXPECT_THROW(ResultFromJson(nlohmann::json::parse(R"({"file":"x","status":"maybe"})")),
@@ -127,4 +127,4 @@ TEST(WorkerProtocol, SetupAndRepliesRoundTrip) {
 }
 
 }  // namespace
-}  // namespace Fringe
+}  // namespace Tool

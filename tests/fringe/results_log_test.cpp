@@ -9,13 +9,13 @@
 #include "tests/fringe/support/program_run.h"
 #include "tests/fringe/support/temp_folder.h"
 
-namespace Fringe {
+namespace Tool {
 namespace {
 
 PageResult Found(const std::string& file) {
   PageResult r;
   r.file = file;
-  r.status = PageStatus::Found;
+  r.status = PageStatus::kFound;
   r.width = 100;
   r.height = 80;
   r.format = "png";
@@ -37,17 +37,17 @@ TEST(ResultsLog, ReadsBackEveryRecordedPage) {
     ResultsLog log(path);
     EXPECT_TRUE(log.Done().empty());
     log.Append(Found("a.png"));
-    log.Append(ErrorResult("b.png", ErrorKind::BadInput, "empty file"));
+    log.Append(ErrorResult("b.png", ErrorKind::kBadInput, "empty file"));
     PageResult none = Found("c.png");
-    none.status = PageStatus::NotFound;
+    none.status = PageStatus::kNotFound;
     log.Append(none);
   }
   ResultsLog again(path);
   EXPECT_TRUE(again.Warnings().empty());
   ASSERT_EQ(again.Done().size(), 3u);
   EXPECT_EQ(again.Done().at("a.png").answer.corners, Found("a.png").answer.corners);
-  EXPECT_EQ(again.Done().at("b.png").status, PageStatus::Error);
-  EXPECT_EQ(again.Done().at("c.png").status, PageStatus::NotFound);
+  EXPECT_EQ(again.Done().at("b.png").status, PageStatus::kError);
+  EXPECT_EQ(again.Done().at("c.png").status, PageStatus::kNotFound);
 }
 
 TEST(ResultsLog, InternalFailuresAreTriedAgain) {
@@ -56,15 +56,15 @@ TEST(ResultsLog, InternalFailuresAreTriedAgain) {
   {
     ResultsLog log(path);
     log.Append(Found("a.png"));
-    log.Append(ErrorResult("a.png", ErrorKind::Internal, "worker process died"));
-    log.Append(ErrorResult("b.png", ErrorKind::Internal, "worker process died"));
+    log.Append(ErrorResult("a.png", ErrorKind::kInternal, "worker process died"));
+    log.Append(ErrorResult("b.png", ErrorKind::kInternal, "worker process died"));
     log.Append(Found("b.png"));
   }
   ResultsLog again(path);
   // The last word on a page counts: a.png failed last, b.png succeeded last.
   EXPECT_EQ(again.Done().count("a.png"), 0u);
   ASSERT_EQ(again.Done().count("b.png"), 1u);
-  EXPECT_EQ(again.Done().at("b.png").status, PageStatus::Found);
+  EXPECT_EQ(again.Done().at("b.png").status, PageStatus::kFound);
 }
 
 TEST(ResultsLog, APartialLastLineIsCutOffAndThePageRecordedOnceWhenDone) {
@@ -106,10 +106,10 @@ TEST(ResultsLog, AnUnusablePathIsAnOutputError) {
     ResultsLog log(tmp / "missing/folder/results.jsonl");
     FAIL() << "no error";
   } catch (const PageError& e) {
-    EXPECT_EQ(e.Kind(), ErrorKind::Output);
+    EXPECT_EQ(e.Kind(), ErrorKind::kOutput);
     EXPECT_NE(std::string(e.what()).find("results.jsonl"), std::string::npos);
   }
 }
 
 }  // namespace
-}  // namespace Fringe
+}  // namespace Tool

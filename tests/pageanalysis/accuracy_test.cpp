@@ -18,8 +18,8 @@ namespace {
 Truth Photo() {
   Truth t;
   t.photo = true;
-  t.corners = {Refine::Vec2{100, 100}, Refine::Vec2{300, 100}, Refine::Vec2{300, 250},
-               Refine::Vec2{100, 250}};
+  t.corners = {PageAnalysis::Vec2{100, 100}, PageAnalysis::Vec2{300, 100},
+               PageAnalysis::Vec2{300, 250}, PageAnalysis::Vec2{100, 250}};
   t.angle = 0.0;
   return t;
 }
@@ -86,14 +86,14 @@ TEST(Accuracy, SummaryTakesNearestRankPercentiles) {
 }
 
 TEST(Accuracy, AnswersMoveIntoTheTruthsCoordinates) {
-  Refine::ModuleAnswer m =
-      Refine::ModuleAnswer::FromPoints({10, 20, 10, 120, 90, 120, 90, 20}, 0.5, 255);
+  PageAnalysis::ModuleAnswer m =
+      PageAnalysis::ModuleAnswer::FromPoints({10, 20, 10, 120, 90, 120, 90, 20}, 0.5, 255);
   const Answer raw = RawAnswerOf(m);
   EXPECT_EQ(raw.corners[0].x, 20.5);  // the centre of pixel 20
   EXPECT_EQ(raw.corners[0].y, 10.5);
   EXPECT_TRUE(raw.photo);
-  Refine::Refinement r;
-  r.status = Refine::RefineStatus::kNoPhoto;
+  PageAnalysis::Refinement r;
+  r.status = PageAnalysis::RefineStatus::kNoPhoto;
   EXPECT_FALSE(RefinedAnswerOf(r).photo);
 }
 

@@ -24,7 +24,7 @@ class RefineCli : public ::testing::Test {
   std::string WriteHardPage(const std::string& name, const Synth::HardPageRecipe& recipe) {
     hard_ = Synth::GenerateHardPage(recipe);
     const std::string path = tmp_ / name;
-    WritePage(hard_.page, path, recipe.color ? Layout::Rgb : Layout::Gray);
+    WritePage(hard_.page, path, recipe.color ? Layout::kRgb : Layout::kGray);
     return path;
   }
 

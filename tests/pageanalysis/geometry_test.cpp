@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 Quad TurnedRectangle(double cx, double cy, double w, double h, double degrees) {
@@ -78,4 +78,4 @@ TEST(Geometry, ConvexClockwiseOutlinesOnly) {
 }
 
 }  // namespace
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 Vec2 Turned(Vec2 p, double degrees) {
@@ -128,4 +128,4 @@ TEST(DepartsOutside, OnlyAnOutlineInsideALargerRegionHasPhotoJustOutside) {
 }
 
 }  // namespace
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 std::vector<FitSample> Line(double offset, double slope, int n, double jitter = 0.0) {
@@ -58,4 +58,4 @@ TEST(LineFit, RefusesTooFewPositions) {
 }
 
 }  // namespace
-}  // namespace Refine
+}  // namespace PageAnalysis

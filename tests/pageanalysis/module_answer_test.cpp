@@ -31,7 +31,8 @@ TEST(ModuleAnswer, RawAnswerIsWhatTheModulePublished) {
   for (const auto kind : kinds) {
     const PageCase c = GeneratedCase(Synth::MakeHardPageRecipe(kind, 2, 1000, 750));
     ModuleDetector detector(FRINGE_TEST_MODULE);
-    const Refine::PipelineResult result = Refine::DetectAndRefine(detector, c.page.View());
+    const PageAnalysis::PipelineResult result =
+        PageAnalysis::DetectAndRefine(detector, c.page.View());
     const Standin::Detection d = Direct(c.page);
     ASSERT_TRUE(d.error.empty()) << d.error;
     ASSERT_TRUE(d.recordPresent);
@@ -55,7 +56,8 @@ TEST(ModuleAnswer, PreparedRunUsesThePagesCoordinates) {
   const PageCase c =
       GeneratedCase(Synth::MakeHardPageRecipe(Synth::HardKind::kBedStrip, 3, 1000, 750));
   ModuleDetector detector(FRINGE_TEST_MODULE);
-  const Refine::PipelineResult result = Refine::DetectAndRefine(detector, c.page.View());
+  const PageAnalysis::PipelineResult result =
+      PageAnalysis::DetectAndRefine(detector, c.page.View());
   ASSERT_TRUE(result.prepared);
   ASSERT_TRUE(result.filterRect);
   ASSERT_TRUE(result.prepared->FoundPhoto());

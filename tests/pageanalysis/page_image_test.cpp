@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 TEST(PageImage, ChecksRefuseWhatCannotBeReadSafely) {
@@ -62,4 +62,4 @@ TEST(PageImage, BilinearBetweenPixelCentres) {
 }
 
 }  // namespace
-}  // namespace Refine
+}  // namespace PageAnalysis

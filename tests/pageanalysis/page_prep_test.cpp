@@ -9,7 +9,7 @@
 
 #include "synth/hard_pages.h"
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 PageImage ViewOf(const Synth::Page& page) {
@@ -132,4 +132,4 @@ TEST(PagePrep, LevelsAStronglyUnevenLid) {
 }
 
 }  // namespace
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -53,11 +53,11 @@ TEST(PrintSplitting, HardKindsOverSeveralPages) {
 
 TEST(ReadingOrder, RowsTopToBottomThenLeftToRight) {
   const auto box = [](double x, double y) {
-    return Refine::Quad{Refine::Vec2{x, y}, Refine::Vec2{x + 100, y}, Refine::Vec2{x + 100, y + 80},
-                        Refine::Vec2{x, y + 80}};
+    return PageAnalysis::Quad{PageAnalysis::Vec2{x, y}, PageAnalysis::Vec2{x + 100, y},
+                              PageAnalysis::Vec2{x + 100, y + 80}, PageAnalysis::Vec2{x, y + 80}};
   };
   struct Row {
-    std::vector<Refine::Quad> outlines;
+    std::vector<PageAnalysis::Quad> outlines;
     std::vector<size_t> order;
   };
   const std::vector<Row> rows = {
@@ -68,7 +68,7 @@ TEST(ReadingOrder, RowsTopToBottomThenLeftToRight) {
       // One row, centres at different heights within it.
       {{box(500, 15), box(0, 0), box(250, -15)}, {1, 2, 0}},
   };
-  for (const Row& row : rows) EXPECT_EQ(Refine::ReadingOrder(row.outlines), row.order);
+  for (const Row& row : rows) EXPECT_EQ(PageAnalysis::ReadingOrder(row.outlines), row.order);
 }
 
 TEST(MultiPrintPages, SameRecipeSamePageAndTruthPerPrint) {

@@ -20,7 +20,7 @@ using Synth::HardKind;
 struct Outcome {
   PageCase page;
   Synth::HardPageRecipe recipe;
-  Refine::PipelineResult result;
+  PageAnalysis::PipelineResult result;
   Score raw, refined;
 };
 
@@ -29,7 +29,7 @@ Outcome RunKind(HardKind kind, uint32_t seed) {
   o.recipe = Synth::MakeHardPageRecipe(kind, seed, 1200, 900);
   o.page = GeneratedCase(o.recipe);
   MemoryDetector detector;
-  o.result = Refine::DetectAndRefine(detector, o.page.page.View());
+  o.result = PageAnalysis::DetectAndRefine(detector, o.page.page.View());
   o.raw = ScoreAnswer(o.page.truth, RawAnswerOf(o.result.raw));
   o.refined = ScoreAnswer(o.page.truth, RefinedAnswerOf(o.result.refined));
   return o;
@@ -37,12 +37,12 @@ Outcome RunKind(HardKind kind, uint32_t seed) {
 
 bool Prepared(const Outcome& o, const std::string& kind) {
   return std::any_of(o.result.preparations.begin(), o.result.preparations.end(),
-                     [&](const Refine::Preparation& p) { return p.kind == kind; });
+                     [&](const PageAnalysis::Preparation& p) { return p.kind == kind; });
 }
 
 // Every corner within `limit` px of the paper's true corner.
 void ExpectFound(const Outcome& o, double limit = 2.0) {
-  EXPECT_NE(o.result.refined.status, Refine::RefineStatus::kNoPhoto) << o.page.name;
+  EXPECT_NE(o.result.refined.status, PageAnalysis::RefineStatus::kNoPhoto) << o.page.name;
   EXPECT_TRUE(o.refined.found) << o.page.name;
   EXPECT_LE(o.refined.maxCornerError, limit) << o.page.name << ": " << o.result.refined.reason;
 }
@@ -104,7 +104,7 @@ TEST(RefineCases, WhiteMarginGivesPaperAndPicture) {
     ASSERT_TRUE(o.result.refined.margin) << o.page.name;
     Synth::HardPage hard = Synth::GenerateHardPage(o.recipe);
     for (size_t k = 0; k < 4; ++k) {
-      const Refine::Vec2 p = o.result.refined.picture[k];
+      const PageAnalysis::Vec2 p = o.result.refined.picture[k];
       EXPECT_NEAR(p.x + 0.5, hard.picture[k][0], 2.0) << o.page.name << " corner " << k;
       EXPECT_NEAR(p.y + 0.5, hard.picture[k][1], 2.0) << o.page.name << " corner " << k;
     }
@@ -118,7 +118,7 @@ TEST(RefineCases, SheetThatIsNotRectangularIsFollowed) {
   recipe.centerY = 450.0;
   PageCase c = GeneratedCase(recipe);
   MemoryDetector detector;
-  const auto result = Refine::DetectAndRefine(detector, c.page.View());
+  const auto result = PageAnalysis::DetectAndRefine(detector, c.page.View());
   const Score s = ScoreAnswer(c.truth, RefinedAnswerOf(result.refined));
   EXPECT_LE(s.maxCornerError, 1.0);
   // Left and right sides turn 0.2 degrees further than top and bottom.
@@ -146,8 +146,8 @@ TEST(RefineCases, HeavyNoiseIsSmoothedForTheModule) {
 TEST(RefineCases, PaperOffThePageEndsAtThePageEdge) {
   const Outcome o = RunKind(HardKind::kOffPage, 2);
   const auto& sides = o.result.refined.sides;
-  EXPECT_TRUE(std::any_of(sides.begin(), sides.end(), [](const Refine::SideResult& s) {
-    return s.status == Refine::SideStatus::kPageEdge;
+  EXPECT_TRUE(std::any_of(sides.begin(), sides.end(), [](const PageAnalysis::SideResult& s) {
+    return s.status == PageAnalysis::SideStatus::kPageEdge;
   }));
   ExpectFound(o);
 }
@@ -156,7 +156,7 @@ TEST(RefineCases, BlankPagesReportNoPhoto) {
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     const Outcome o = RunKind(HardKind::kBlank, seed);
     EXPECT_FALSE(o.refined.falseAlarm) << o.page.name << ": " << o.result.refined.reason;
-    EXPECT_EQ(o.result.refined.status, Refine::RefineStatus::kNoPhoto) << o.page.name;
+    EXPECT_EQ(o.result.refined.status, PageAnalysis::RefineStatus::kNoPhoto) << o.page.name;
   }
 }
 

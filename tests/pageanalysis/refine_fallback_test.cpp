@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 // A gray page: an even lid with a photo whose content is given per pixel.
@@ -142,9 +142,9 @@ TEST(RefineFallback, ModuleAnswerFromDescriptorPoints) {
 }
 
 }  // namespace
-}  // namespace Refine
+}  // namespace PageAnalysis
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 TEST(RefineFallback, AnyAnswerOnAnyPageIsHandled) {
@@ -183,4 +183,4 @@ TEST(RefineFallback, AnyAnswerOnAnyPageIsHandled) {
 }
 
 }  // namespace
-}  // namespace Refine
+}  // namespace PageAnalysis

@@ -8,7 +8,7 @@
 #include <functional>
 #include <limits>
 
-namespace Refine {
+namespace PageAnalysis {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -192,4 +192,4 @@ TEST(SideReading, AWideDarkStretchIsNotABand) {
 }
 
 }  // namespace
-}  // namespace Refine
+}  // namespace PageAnalysis

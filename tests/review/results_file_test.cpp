@@ -13,7 +13,7 @@
 
 namespace {
 
-using Fringe::ReviewQuad;
+using Tool::ReviewQuad;
 
 // An older single-photo line: the module's corners and no refinement.
 const char* kSingleLine =
@@ -48,11 +48,11 @@ TEST(ResultsFile, ReadsBothShapesAndTheLatestCorrectionWins) {
                       << "{not json\n"
                       << Correction("c.jpg", 30, "unknown page") << "\n"
                       << Correction("a.jpg", 60, "second") << "\n";
-  const Fringe::ResultsFile file = Fringe::ReadResultsFile(path);
+  const Tool::ResultsFile file = Tool::ReadResultsFile(path);
   EXPECT_EQ(file.warnings.size(), 2u);
   ASSERT_EQ(file.pages.size(), 2u);
 
-  const Fringe::ReviewPage& a = file.pages[0];
+  const Tool::ReviewPage& a = file.pages[0];
   ASSERT_EQ(a.photos.size(), 1u);
   EXPECT_EQ(a.photos[0].corners[2].x, 110);
   ASSERT_TRUE(a.corrected);
@@ -60,7 +60,7 @@ TEST(ResultsFile, ReadsBothShapesAndTheLatestCorrectionWins) {
   EXPECT_EQ(a.Final()[0].corners[0].x, 60);
   EXPECT_EQ(a.Final()[0].rotate, 90);
 
-  const Fringe::ReviewPage& b = file.pages[1];
+  const Tool::ReviewPage& b = file.pages[1];
   EXPECT_FALSE(b.corrected);
   EXPECT_EQ(b.expectedPhotos, 3);
   ASSERT_EQ(b.Final().size(), 2u);
@@ -69,11 +69,11 @@ TEST(ResultsFile, ReadsBothShapesAndTheLatestCorrectionWins) {
   ASSERT_TRUE(b.photos[1].picture);
 
   // --edge inner follows the picture, --raw the module's answer.
-  const auto inner = Fringe::ReadResultsFile(path, {.innerEdge = true, .raw = false});
+  const auto inner = Tool::ReadResultsFile(path, {.innerEdge = true, .raw = false});
   EXPECT_EQ(inner.pages[1].photos[1].corners[0].x, 110);
   EXPECT_EQ(inner.pages[1].photos[1].edge, "inner");
   EXPECT_EQ(inner.pages[1].photos[0].corners[0].x, 1);
-  const auto raw = Fringe::ReadResultsFile(path, {.innerEdge = false, .raw = true});
+  const auto raw = Tool::ReadResultsFile(path, {.innerEdge = false, .raw = true});
   EXPECT_EQ(raw.pages[1].photos[1].corners[0].x, 99);
 }
 
@@ -85,7 +85,7 @@ TEST(ResultsFile, ABatchResumingAReviewedFileTakesCorrectionsQuietly) {
       R"("alpha":false,"format":"jpeg","confidence":0,"angle":0,)"
       R"("corners":[[0,0],[0,0],[0,0],[0,0]],"times_ms":{"decode":1,"detect":1,"write":0}})";
   std::ofstream(path) << detected << "\n" << Correction("a.jpg", 30, "t") << "\n";
-  const Fringe::ResultsLog log(path);
+  const Tool::ResultsLog log(path);
   EXPECT_TRUE(log.Warnings().empty());
   EXPECT_EQ(log.Done().size(), 1u);
 }
@@ -95,8 +95,8 @@ TEST(ResultsFile, ASaveAfterACutShortLineKeepsBothLinesApart) {
   const std::string path = tmp / "results.jsonl";
   const std::string correction = Correction("a.jpg", 30, "t");
   std::ofstream(path) << kSingleLine << "\n" << correction.substr(0, 40);
-  Fringe::CorrectionsStore(path).Append(correction);
-  const Fringe::ResultsFile file = Fringe::ReadResultsFile(path);
+  Tool::CorrectionsStore(path).Append(correction);
+  const Tool::ResultsFile file = Tool::ReadResultsFile(path);
   EXPECT_EQ(file.warnings.size(), 1u);
   ASSERT_EQ(file.pages.size(), 1u);
   EXPECT_TRUE(file.pages[0].corrected);
@@ -106,7 +106,7 @@ TEST(ResultsFile, AMissingFileIsAnErrorNamingIt) {
   EXPECT_THROW(
       {
         try {
-          Fringe::ReadResultsFile("/nonexistent/results.jsonl");
+          Tool::ReadResultsFile("/nonexistent/results.jsonl");
         } catch (const std::runtime_error& e) {
           EXPECT_NE(std::string(e.what()).find("/nonexistent/results.jsonl"), std::string::npos);
           throw;
@@ -126,7 +126,7 @@ TEST(PrintFrame, SizeAndTurnFollowTheCorners) {
   // A 101 x 61 print turned by 30 degrees counter-clockwise about (200, 150).
   const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
   const auto turned = [&](double u, double v) {
-    return Fringe::ReviewPoint{200 + u * c + v * s, 150 - u * s + v * c};
+    return Tool::ReviewPoint{200 + u * c + v * s, 150 - u * s + v * c};
   };
   const std::vector<Case> cases = {
       {"upright", {{{10, 20}, {110, 20}, {110, 80}, {10, 80}}}, 0, 101, 61, 0.0},
@@ -141,7 +141,7 @@ TEST(PrintFrame, SizeAndTurnFollowTheCorners) {
       {"slightly skewed", {{{0, 0}, {100, 2}, {100, 62}, {0, 60}}}, 0, 101, 61, -0.716},
   };
   for (const Case& k : cases) {
-    const Fringe::PhotoFrame f = Fringe::FrameOfQuad(k.corners, k.margin);
+    const Tool::PhotoFrame f = Tool::FrameOfQuad(k.corners, k.margin);
     EXPECT_EQ(f.width, k.width) << k.what;
     EXPECT_EQ(f.height, k.height) << k.what;
     EXPECT_NEAR(f.angleDegrees, k.angle, 0.01) << k.what;

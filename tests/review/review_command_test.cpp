@@ -23,7 +23,7 @@ class ReviewCommandTest : public ::testing::Test {
   void SetUp() override {
     FringeTest::EnsureVips();
     const Synth::Page page = Synth::GeneratePage(FringeTest::PageWithPhoto(800, 600, 8.0));
-    FringeTest::WritePage(page, tmp_ / "scan.png", FringeTest::Layout::Rgb);
+    FringeTest::WritePage(page, tmp_ / "scan.png", FringeTest::Layout::kRgb);
     results_ = tmp_ / "results.jsonl";
     const auto run = RunFringe({"crop", "--module", FringeTest::FringeModule(), "--results",
                                 results_, "scan.png", "-o", "first"},

@@ -31,7 +31,7 @@ std::string ResultLine(const std::string& file) {
 
 std::string TooManyPrints(const nlohmann::json& corners) {
   nlohmann::json photos = nlohmann::json::array();
-  for (size_t i = 0; i <= Fringe::kMaxPrintsPerPage; ++i) photos.push_back({{"corners", corners}});
+  for (size_t i = 0; i <= Tool::kMaxPrintsPerPage; ++i) photos.push_back({{"corners", corners}});
   return nlohmann::json{{"page", 0}, {"photos", photos}}.dump();
 }
 
@@ -44,7 +44,7 @@ class ReviewServerTest : public ::testing::Test {
     }
     results_ = tmp_ / "results.jsonl";
     std::ofstream(results_) << ResultLine("a.jpg") << "\n" << ResultLine("b.jpg") << "\n";
-    server_ = std::make_unique<Fringe::ReviewServer>(results_, kToken);
+    server_ = std::make_unique<Tool::ReviewServer>(results_, kToken);
     port_ = server_->Bind(0);
     ASSERT_GT(port_, 0);
     serving_ = std::thread([this] { server_->Serve(); });
@@ -74,7 +74,7 @@ class ReviewServerTest : public ::testing::Test {
 
   FringeTest::TempFolder tmp_;
   std::string results_;
-  std::unique_ptr<Fringe::ReviewServer> server_;
+  std::unique_ptr<Tool::ReviewServer> server_;
   int port_ = 0;
   std::thread serving_;
   std::unique_ptr<httplib::Client> client_;
@@ -151,7 +151,7 @@ TEST_F(ReviewServerTest, MalformedSavesGetAClearErrorAndChangeNothing) {
     int status;
   };
   const std::vector<Case> cases = {
-      {"oversized", std::string(Fringe::kMaxRequestBytes + 1, ' '), 413},
+      {"oversized", std::string(Tool::kMaxRequestBytes + 1, ' '), 413},
       {"empty", "", 400},
       {"not JSON", "{page: 0", 400},
       {"an array", "[1, 2]", 400},
@@ -212,7 +212,7 @@ TEST_F(ReviewServerTest, ConcurrentSavesEachAppendOneWholeLine) {
     corrections += j.value("correction", false) ? 1 : 0;
   }
   EXPECT_EQ(corrections, kThreads * kSavesEach);
-  const Fringe::ResultsFile read = Fringe::ReadResultsFile(results_);
+  const Tool::ResultsFile read = Tool::ReadResultsFile(results_);
   EXPECT_TRUE(read.warnings.empty());
   ASSERT_EQ(read.pages.size(), 2u);
   EXPECT_TRUE(read.pages[0].corrected && read.pages[1].corrected);
@@ -221,7 +221,7 @@ TEST_F(ReviewServerTest, ConcurrentSavesEachAppendOneWholeLine) {
   const auto pages = nlohmann::json::parse(Send("GET", "/api/pages")->body);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(pages["pages"][i]["photos"][0]["corners"],
-              Fringe::QuadJson(read.pages[i].corrected->at(0).corners));
+              Tool::QuadJson(read.pages[i].corrected->at(0).corners));
   }
 }
 

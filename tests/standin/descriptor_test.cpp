@@ -77,9 +77,9 @@ TEST_F(DescriptorWrite, ReplacedEarlierDescriptorIsDisposedBeforeTheClose) {
   EXPECT_FALSE(host_.Handles().Find(seeded)->live);
   const auto& events = host_.Events();
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[1].proc, Proc::HandleDispose);
+  EXPECT_EQ(events[1].proc, Proc::kHandleDispose);
   EXPECT_EQ(events[1].handle, host_.Handles().Find(seeded)->id);
-  EXPECT_EQ(events[2].proc, Proc::DescriptorClose);
+  EXPECT_EQ(events[2].proc, Proc::kDescriptorClose);
 }
 
 TEST_F(DescriptorWrite, TokenMisuseIsReported) {
@@ -103,8 +103,8 @@ TEST_F(DescriptorWrite, TokenMisuseIsReported) {
 }
 
 TEST_F(DescriptorWrite, FailingPutsStoreNothingAndAFailingCloseSpendsTheToken) {
-  host_.Faults().FailAt(Proc::DescriptorPutFloat, 1, 1, -20);
-  host_.Faults().FailAt(Proc::DescriptorClose, 1, 1, -34);
+  host_.Faults().FailAt(Proc::kDescriptorPutFloat, 1, 1, -20);
+  host_.Faults().FailAt(Proc::kDescriptorClose, 1, 1, -34);
   host_.BeginRun();
   During(5, [](Scripted::HostSide& side) {
     void* token = side.OpenWrite();

@@ -17,34 +17,34 @@ std::vector<bool> Failures(FaultPlan& plan, Proc proc, int calls) {
 
 TEST(FaultPlan, FailureScheduleCountsFromWhenItIsSet) {
   FaultPlan plan;
-  plan.Count(Proc::HandleNew);
-  plan.Count(Proc::HandleNew);
-  plan.FailAt(Proc::HandleNew, 2, 2, -7);
-  EXPECT_EQ(Failures(plan, Proc::HandleNew, 5),
+  plan.Count(Proc::kHandleNew);
+  plan.Count(Proc::kHandleNew);
+  plan.FailAt(Proc::kHandleNew, 2, 2, -7);
+  EXPECT_EQ(Failures(plan, Proc::kHandleNew, 5),
             (std::vector<bool>{false, true, true, false, false}));
-  EXPECT_EQ(plan.Calls(Proc::HandleNew), 7);
-  plan.FailAt(Proc::HandleNew, 1, -1, -7);
-  EXPECT_EQ(Failures(plan, Proc::HandleNew, 3), (std::vector<bool>{true, true, true}));
-  plan.Restore(Proc::HandleNew);
-  EXPECT_EQ(Failures(plan, Proc::HandleNew, 2), (std::vector<bool>{false, false}));
+  EXPECT_EQ(plan.Calls(Proc::kHandleNew), 7);
+  plan.FailAt(Proc::kHandleNew, 1, -1, -7);
+  EXPECT_EQ(Failures(plan, Proc::kHandleNew, 3), (std::vector<bool>{true, true, true}));
+  plan.Restore(Proc::kHandleNew);
+  EXPECT_EQ(Failures(plan, Proc::kHandleNew, 2), (std::vector<bool>{false, false}));
 }
 
 TEST(FaultPlan, ScheduleSurvivesAResetOfTheCounts) {
   FaultPlan plan;
-  plan.FailAt(Proc::RecordAdd, 3, 1, -1);
-  EXPECT_FALSE(plan.Count(Proc::RecordAdd));
+  plan.FailAt(Proc::kRecordAdd, 3, 1, -1);
+  EXPECT_FALSE(plan.Count(Proc::kRecordAdd));
   plan.ResetCalls();
-  EXPECT_EQ(plan.Calls(Proc::RecordAdd), 0);
-  EXPECT_FALSE(plan.Count(Proc::RecordAdd));
-  EXPECT_EQ(plan.Count(Proc::RecordAdd), -1);
+  EXPECT_EQ(plan.Calls(Proc::kRecordAdd), 0);
+  EXPECT_FALSE(plan.Count(Proc::kRecordAdd));
+  EXPECT_EQ(plan.Count(Proc::kRecordAdd), -1);
 }
 
 using HostFaults = ScriptedHostTest;
 
 TEST_F(HostFaults, FailingProceduresAnswerTheirFailureValue) {
-  host_.Faults().FailAt(Proc::HandleNew, 2);
-  host_.Faults().FailAt(Proc::RecordAdd, 1, 1, -1234);
-  host_.Faults().FailAt(Proc::AdvanceState, 1, 1, -43);
+  host_.Faults().FailAt(Proc::kHandleNew, 2);
+  host_.Faults().FailAt(Proc::kRecordAdd, 1, 1, -1234);
+  host_.Faults().FailAt(Proc::kAdvanceState, 1, 1, -43);
   host_.BeginRun();
   During(3, [](Scripted::HostSide& side) {
     void* first = side.NewHandle(4);
@@ -58,7 +58,7 @@ TEST_F(HostFaults, FailingProceduresAnswerTheirFailureValue) {
     side.DisposeHandle(first);
     side.DisposeHandle(third);
   });
-  EXPECT_EQ(host_.Calls(Proc::HandleNew), 3);
+  EXPECT_EQ(host_.Calls(Proc::kHandleNew), 3);
   EXPECT_EQ(host_.Records(0x66524E47).size(), 1u);
   EXPECT_EQ(host_.Input(), nullptr);
   host_.CheckRunEnd();
@@ -91,9 +91,9 @@ TEST_F(HostFaults, ProgressAndEventsAreRecordedInOrder) {
   });
   EXPECT_EQ(host_.ProgressCalls(), (std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {2, 10}}));
   ASSERT_EQ(host_.Events().size(), 2u);
-  EXPECT_EQ(host_.Events()[0].proc, Proc::HandleNew);
+  EXPECT_EQ(host_.Events()[0].proc, Proc::kHandleNew);
   EXPECT_EQ(host_.Events()[0].value, 6);
-  EXPECT_EQ(host_.Events()[1].proc, Proc::HandleDispose);
+  EXPECT_EQ(host_.Events()[1].proc, Proc::kHandleDispose);
   EXPECT_EQ(host_.Events()[1].handle, 1u);
 }
 

@@ -86,11 +86,11 @@ TEST_F(RecordLayout, AboutRecordCarriesTheSameThreePointers) {
 }
 
 TEST_F(RecordLayout, FaultPlanShapesTheTables) {
-  host_.Faults().Remove(Proc::HandleLock);
-  host_.Faults().Remove(Proc::AdvanceState);
-  host_.Faults().SetTable(Table::DataRecord, {.absent = false, .count = 3});
-  host_.Faults().SetTable(Table::Property, {.absent = true, .count = std::nullopt});
-  host_.Faults().SetTable(Table::DescriptorParameters, {.absent = true, .count = std::nullopt});
+  host_.Faults().Remove(Proc::kHandleLock);
+  host_.Faults().Remove(Proc::kAdvanceState);
+  host_.Faults().SetTable(Table::kDataRecord, {.absent = false, .count = 3});
+  host_.Faults().SetTable(Table::kProperty, {.absent = true, .count = std::nullopt});
+  host_.Faults().SetTable(Table::kDescriptorParameters, {.absent = true, .count = std::nullopt});
   host_.BeginRun();
   void* handles = Read<void*>(Record(), 256);
   EXPECT_EQ(Scripted::Proc<void (*)()>(handles, 5), nullptr);

@@ -87,7 +87,7 @@ TEST_F(Suites, UnknownSuiteIsRefusedAndAnOfferedOneIsHandedOut) {
 }
 
 TEST_F(Suites, RemovedBufferSuiteProcedureIsANullEntry) {
-  host_.Faults().Remove(Standin::Proc::SuiteBufferDispose);
+  host_.Faults().Remove(Standin::Proc::kSuiteBufferDispose);
   host_.BeginRun();
   During(2, [](Scripted::HostSide& side) {
     const void* suite = nullptr;

@@ -101,29 +101,31 @@ nlohmann::ordered_json ScoreJson(const Accuracy::Score& s) {
 }
 
 // Diagnostics: a side's typical profile and how it was read.
-void PrintSide(int side, const Refine::AlignedProfile& p, const Refine::SideReading& r) {
+void PrintSide(int side, const PageAnalysis::AlignedProfile& p,
+               const PageAnalysis::SideReading& r) {
   std::printf(
       "side %d (%s): %s; edge at %.2f, polarity %+d, band %.1f, margin %s at %.2f; lid %.1f "
       "(expected %.1f), "
       "noise %.2f, slope %.5f\n",
-      side, Refine::kSideNames[static_cast<size_t>(side)], r.note.c_str(), r.offset, r.polarity,
-      r.bandWidth, r.margin ? "yes" : "no", r.innerOffset, r.lid, r.expectedLid, r.noise, p.slope);
+      side, PageAnalysis::kSideNames[static_cast<size_t>(side)], r.note.c_str(), r.offset,
+      r.polarity, r.bandWidth, r.margin ? "yes" : "no", r.innerOffset, r.lid, r.expectedLid,
+      r.noise, p.slope);
   for (int k = 0; k < p.Size(); ++k)
     std::printf("  %7.1f %8.2f %6.2f\n", p.OffsetOf(k), p.mean[static_cast<size_t>(k)],
                 p.roughness[static_cast<size_t>(k)]);
 }
 
-void PrintCorners(const char* what, const Refine::Quad& q) {
+void PrintCorners(const char* what, const PageAnalysis::Quad& q) {
   std::printf("%-8s", what);
   for (const auto& p : q) std::printf(" (%.2f, %.2f)", p.x, p.y);
   std::printf("\n");
 }
 
 // Each print of the real scans on its own, one row each, then the summary.
-void ReportRealScans(Refine::Detector& detector, const Refine::PipelineOptions& options,
+void ReportRealScans(PageAnalysis::Detector& detector, const PageAnalysis::PipelineOptions& options,
                      const Settings& s) {
   const auto scans = Accuracy::ReadRealScans(s.truth);
-  Refine::PipelineOptions inspecting = options;
+  PageAnalysis::PipelineOptions inspecting = options;
   if (!s.inspect.empty()) inspecting.refinement.inspect = PrintSide;
   const std::vector<Accuracy::PageOutcome> real =
       Accuracy::RunRealScans(detector, scans, inspecting, s.inspect);
@@ -140,8 +142,8 @@ void ReportRealScans(Refine::Detector& detector, const Refine::PipelineOptions& 
 }
 
 // Pages with several prints: every print found, counted and scored.
-int RunMulti(const Settings& s, Refine::Detector& detector) {
-  Refine::FinderOptions options;
+int RunMulti(const Settings& s, PageAnalysis::Detector& detector) {
+  PageAnalysis::FinderOptions options;
   options.pipeline.prepare = !s.noPrepare;
   std::vector<Accuracy::MultiOutcome> outcomes;
   const auto score = [&](const Accuracy::MultiCase& c) {
@@ -183,7 +185,7 @@ int RunMulti(const Settings& s, Refine::Detector& detector) {
 }
 
 int Run(const Settings& s) {
-  std::unique_ptr<Refine::Detector> detector;
+  std::unique_ptr<PageAnalysis::Detector> detector;
   if (s.inMemory) {
     detector = std::make_unique<Accuracy::MemoryDetector>();
   } else {
@@ -191,7 +193,7 @@ int Run(const Settings& s) {
         s.module.empty() ? Accuracy::ModuleNextToProgram() : s.module);
   }
   if (s.multi > 0 || !s.realScans.empty() || s.findPrints) return RunMulti(s, *detector);
-  Refine::PipelineOptions options;
+  PageAnalysis::PipelineOptions options;
   options.prepare = !s.noPrepare;
 
   std::vector<Accuracy::PageOutcome> outcomes;
@@ -201,11 +203,11 @@ int Run(const Settings& s) {
     if (!json) throw std::runtime_error(s.jsonFile + ": cannot write");
   }
   auto score = [&](const Accuracy::PageCase& c) {
-    Refine::PipelineOptions pageOptions = options;
+    PageAnalysis::PipelineOptions pageOptions = options;
     if (c.name == s.inspect) pageOptions.refinement.inspect = PrintSide;
     outcomes.push_back(Accuracy::RunCase(*detector, c, pageOptions));
     if (c.name == s.inspect) {
-      auto print = [](const char* what, const Refine::Quad& q) {
+      auto print = [](const char* what, const PageAnalysis::Quad& q) {
         std::printf("%-8s", what);
         for (const auto& p : q) std::printf(" (%.2f, %.2f)", p.x, p.y);
         std::printf("\n");

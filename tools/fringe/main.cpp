@@ -21,7 +21,7 @@ namespace {
 void SetUpVips(const char* argv0, bool worker) {
   if (VIPS_INIT(argv0) != 0) {
     std::fprintf(stderr, "fringe: cannot start libvips\n");
-    std::exit(Fringe::kExitInternal);
+    std::exit(Tool::kExitInternal);
   }
   // Decoders report through libvips' error buffer, which fringe turns into
   // one error line per file; their warnings would only repeat it.
@@ -31,7 +31,7 @@ void SetUpVips(const char* argv0, bool worker) {
   // Loaders that libvips itself does not trust with hostile files stay off,
   // but for the few fringe vetted (loader_policy.h).
   vips_block_untrusted_set(TRUE);
-  Fringe::AllowVettedLoaders();
+  Tool::AllowVettedLoaders();
   // Each page is decoded once and used at once: caching would only hold memory.
   vips_cache_set_max(0);
   vips_cache_set_max_mem(0);
@@ -45,30 +45,30 @@ void SetUpVips(const char* argv0, bool worker) {
 int main(int argc, char** argv) {
   // A worker that dies shows as the end of its pipe, not as a signal here.
   ::signal(SIGPIPE, SIG_IGN);
-  const bool worker = argc == 2 && std::string(argv[1]) == Fringe::kWorkerCommand;
-  const bool counter = argc == 2 && std::string(argv[1]) == Fringe::kPageCounterCommand;
-  int rc = Fringe::kExitInternal;
+  const bool worker = argc == 2 && std::string(argv[1]) == Tool::kWorkerCommand;
+  const bool counter = argc == 2 && std::string(argv[1]) == Tool::kPageCounterCommand;
+  int rc = Tool::kExitInternal;
   try {
     if (worker || counter) {
       SetUpVips(argv[0], true);
-      rc = worker ? Fringe::RunWorker() : Fringe::RunPageCounter();
+      rc = worker ? Tool::RunWorker() : Tool::RunPageCounter();
     } else {
       int parseExit = 0;
-      const auto options = Fringe::ParseCommandLine(argc, argv, parseExit);
+      const auto options = Tool::ParseCommandLine(argc, argv, parseExit);
       if (!options) return parseExit;
-      if (options->command == "merge") return Fringe::RunMerge(options->inputs);
+      if (options->command == "merge") return Tool::RunMerge(options->inputs);
       SetUpVips(argv[0], false);
       if (options->command == "review") {
-        rc = Fringe::RunReview(*options);
+        rc = Tool::RunReview(*options);
       } else if (!options->fromResults.empty()) {
-        rc = Fringe::RunFromResults(*options);
+        rc = Tool::RunFromResults(*options);
       } else {
-        rc = Fringe::RunBatch(*options);
+        rc = Tool::RunBatch(*options);
       }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fringe: internal error: %s\n", e.what());
-    rc = Fringe::kExitInternal;
+    rc = Tool::kExitInternal;
   }
   vips_shutdown();
   return rc;

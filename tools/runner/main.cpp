@@ -165,7 +165,7 @@ std::vector<Synth::PageRecipe> PagesOf(const std::string& header) {
 
 int RunSet(const Runner::Options& options, Standin::Module& module) {
   std::string header =
-      options.mode == Runner::Mode::Golden
+      options.mode == Runner::Mode::kGolden
           ? "golden"
           : "sweep " + std::to_string(options.sweepCount) + " " + std::to_string(options.sweepSeed);
   std::vector<Runner::PageResult> results = RunPages(module, PagesOf(header));
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fringe-runner: %s\n", error.what());
     return kExitUsage;
   }
-  if (options.mode == Runner::Mode::Help) {
+  if (options.mode == Runner::Mode::kHelp) {
     std::fputs(Runner::UsageText(), stdout);
     return 0;
   }
@@ -228,10 +228,10 @@ int main(int argc, char** argv) {
             : options.module;
     auto module = Standin::Module::Load(path, options.privateCopy);
     switch (options.mode) {
-      case Runner::Mode::Golden:
-      case Runner::Mode::Sweep:
+      case Runner::Mode::kGolden:
+      case Runner::Mode::kSweep:
         return RunSet(options, *module);
-      case Runner::Mode::Compare:
+      case Runner::Mode::kCompare:
         return Compare(options, *module);
       default:
         return RunSingle(options, *module);

@@ -16,21 +16,21 @@ void EnsureVips() {
 
 const char* LayoutName(Layout layout) {
   switch (layout) {
-    case Layout::Rgb:
+    case Layout::kRgb:
       return "rgb";
-    case Layout::Gray:
+    case Layout::kGray:
       return "gray";
-    case Layout::Palette:
+    case Layout::kPalette:
       return "palette";
-    case Layout::Cmyk:
+    case Layout::kCmyk:
       return "cmyk";
-    case Layout::Rgb16:
+    case Layout::kRgb16:
       return "rgb16";
-    case Layout::Gray16:
+    case Layout::kGray16:
       return "gray16";
-    case Layout::RgbAlpha:
+    case Layout::kRgbAlpha:
       return "rgba";
-    case Layout::GrayAlpha:
+    case Layout::kGrayAlpha:
       return "graya";
   }
   return "?";
@@ -63,24 +63,24 @@ vips::VImage ImageOf(const Synth::Page& page) {
 void WritePage(const Synth::Page& page, const std::string& path, Layout layout) {
   vips::VImage image = ImageOf(page);
   switch (layout) {
-    case Layout::Rgb:
-    case Layout::Gray:
-    case Layout::RgbAlpha:
-    case Layout::GrayAlpha:
+    case Layout::kRgb:
+    case Layout::kGray:
+    case Layout::kRgbAlpha:
+    case Layout::kGrayAlpha:
       break;
-    case Layout::Palette:
+    case Layout::kPalette:
       image.pngsave(path.c_str(), vips::VImage::option()->set("palette", true));
       return;
-    case Layout::Cmyk:
+    case Layout::kCmyk:
       image = image.colourspace(VIPS_INTERPRETATION_CMYK);
       break;
-    case Layout::Rgb16:
-    case Layout::Gray16:
+    case Layout::kRgb16:
+    case Layout::kGray16:
       image = (image.cast(VIPS_FORMAT_USHORT) * 257)
                   .cast(VIPS_FORMAT_USHORT)
                   .copy(vips::VImage::option()->set(
-                      "interpretation", layout == Layout::Rgb16 ? VIPS_INTERPRETATION_RGB16
-                                                                : VIPS_INTERPRETATION_GREY16));
+                      "interpretation", layout == Layout::kRgb16 ? VIPS_INTERPRETATION_RGB16
+                                                                 : VIPS_INTERPRETATION_GREY16));
       break;
   }
   vips::VOption* options = vips::VImage::option();

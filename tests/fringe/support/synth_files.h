@@ -11,7 +11,7 @@
 namespace FringeTest {
 
 // How the page's samples are stored in the file.
-enum class Layout { Rgb, Gray, Palette, Cmyk, Rgb16, Gray16, RgbAlpha, GrayAlpha };
+enum class Layout { kRgb, kGray, kPalette, kCmyk, kRgb16, kGray16, kRgbAlpha, kGrayAlpha };
 
 const char* LayoutName(Layout layout);
 

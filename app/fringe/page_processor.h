@@ -12,7 +12,7 @@
 #include "app/fringe/page_result.h"
 #include "app/fringe/photo_detector.h"
 
-namespace Fringe {
+namespace Tool {
 
 struct PageTask {
   std::string path;     // where to open the file
@@ -38,4 +38,4 @@ class PageProcessor {
   std::unique_ptr<OutputDir> out_;
 };
 
-}  // namespace Fringe
+}  // namespace Tool

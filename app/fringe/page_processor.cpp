@@ -1,5 +1,5 @@
 // Processing one page, with each stage timed.
-#include "app/fringe/page_job.h"
+#include "app/fringe/page_processor.h"
 
 #include <chrono>
 #include <new>
@@ -12,7 +12,7 @@
 #include "app/fringe/straightened_photo.h"
 #include "app/fringe/vips_text.h"
 
-namespace Fringe {
+namespace Tool {
 
 namespace {
 
@@ -33,8 +33,8 @@ PageProcessor::PageProcessor(PhotoDetector& detector, const PageSettings& settin
 
 void PageProcessor::WriteOutputs(const PageTask& task, const DecodedPage& page,
                                  const std::vector<PhotoOutline>& outlines, PageResult& result) {
-  if (!out_ || result.status == PageStatus::Error) return;
-  const bool found = result.status == PageStatus::Found && !outlines.empty();
+  if (!out_ || result.status == PageStatus::kError) return;
+  const bool found = result.status == PageStatus::kFound && !outlines.empty();
   if (settings_.outputs.outline) {
     // A page without a photo gets its picture too, so a folder of them has no gaps.
     const vips::VImage picture = !found                 ? PagePicture(page)
@@ -79,7 +79,7 @@ PageResult PageProcessor::Process(const PageTask& task) {
     start = Clock::now();
     result.answer = detector_.Detect(page, settings_.maxSide);
     result.times.detectMs = MsSince(start);
-    result.status = result.answer.found ? PageStatus::Found : PageStatus::NotFound;
+    result.status = result.answer.found ? PageStatus::kFound : PageStatus::kNotFound;
 
     // Every print on the page; the outputs follow the refined outlines unless
     // the module's own are asked for.
@@ -96,17 +96,17 @@ PageResult PageProcessor::Process(const PageTask& task) {
     result.errorKind = e.Kind();
     result.error = e.what();
   } catch (const vips::VError& e) {
-    result.errorKind = ErrorKind::Internal;
+    result.errorKind = ErrorKind::kInternal;
     result.error = "image processing failed: " + VipsReason(e);
   } catch (const std::bad_alloc&) {
-    result.errorKind = ErrorKind::Internal;
+    result.errorKind = ErrorKind::kInternal;
     result.error = "out of memory";
   } catch (const std::exception& e) {
-    result.errorKind = ErrorKind::Internal;
+    result.errorKind = ErrorKind::kInternal;
     result.error = e.what();
   }
-  result.status = PageStatus::Error;
+  result.status = PageStatus::kError;
   return result;
 }
 
-}  // namespace Fringe
+}  // namespace Tool
