@@ -5,7 +5,6 @@
 #include <new>
 
 #include "app/fringe/image_saver.h"
-#include "app/fringe/numbered_outlines.h"
 #include "app/fringe/outline_picture.h"
 #include "app/fringe/photo_geometry.h"
 #include "app/fringe/refine_step.h"
