@@ -189,6 +189,24 @@ int CollectPages(const Options& o, std::vector<InputEntry>& entries,
   return kExitOk;
 }
 
+// Counts a finished page and says on stderr what the user should know of it.
+void ReportPage(const Options& o, const PageResult& r, BatchCounts& counts, Progress& progress) {
+  if (r.status == PageStatus::kFound) ++counts.found;
+  if (r.status == PageStatus::kNotFound) ++counts.notFound;
+  if (r.status == PageStatus::kError) {
+    ++counts.errors;
+    progress.Error(r.file + ": " + r.error);
+  }
+  if (o.page.photosHint > 0 && r.status != PageStatus::kError &&
+      r.photos.size() != static_cast<size_t>(o.page.photosHint))
+    progress.Warning(r.file + ": " + std::to_string(r.photos.size()) +
+                     " photos found where --photos says " + std::to_string(o.page.photosHint));
+  // --edge inner on a print without a white margin crops at the paper's edge: say so.
+  if (o.page.pictureEdge && r.status == PageStatus::kFound && r.refined.present &&
+      !r.refined.margin)
+    progress.Warning(r.file + ": --edge inner: no white margin found; the paper's edge is used");
+}
+
 }  // namespace
 
 int RunBatch(const Options& o) {
@@ -246,22 +264,7 @@ int RunBatch(const Options& o) {
         exitCode = WorseExit(exitCode, kExitCannotWrite);
       }
     }
-    if (r.status == PageStatus::kFound) ++counts.found;
-    if (r.status == PageStatus::kNotFound) ++counts.notFound;
-    if (r.status == PageStatus::kError) {
-      ++counts.errors;
-      pageProgress.Error(r.file + ": " + r.error);
-    }
-    if (o.page.photosHint > 0 && r.status != PageStatus::kError &&
-        r.photos.size() != static_cast<size_t>(o.page.photosHint))
-      pageProgress.Warning(r.file + ": " + std::to_string(r.photos.size()) +
-                           " photos found where --photos says " +
-                           std::to_string(o.page.photosHint));
-    // --edge inner on a print without a white margin crops at the paper's edge: say so.
-    if (o.page.pictureEdge && r.status == PageStatus::kFound && r.refined.present &&
-        !r.refined.margin)
-      pageProgress.Warning(r.file +
-                           ": --edge inner: no white margin found; the paper's edge is used");
+    ReportPage(o, r, counts, pageProgress);
     exitCode = WorseExit(exitCode, ExitCodeOf(r));
     pageProgress.PageDone(r);
     results[i] = std::move(r);
