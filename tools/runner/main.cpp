@@ -19,10 +19,9 @@ namespace {
 
 using Standin::FourCC;
 
-// The exit codes of fringe: 1 a run found a problem or a difference, 64 a
-// wrong command line, 70 a module that could not be loaded or run.
+// The exit codes of fringe: 1 a run found a problem or a difference, 70 a
+// module that could not be loaded or run.
 constexpr int kExitProblem = 1;
-constexpr int kExitUsage = 64;
 constexpr int kExitInternal = 70;
 
 std::vector<uint8_t> ReadRaw(const std::string& path, size_t expected) {
@@ -210,17 +209,11 @@ int Compare(const Runner::Options& options, Standin::Module& module) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Runner::Options options;
-  try {
-    options = Runner::ParseOptions(argc, argv);
-  } catch (const Standin::Error& error) {
-    std::fprintf(stderr, "fringe-runner: %s\n", error.what());
-    return kExitUsage;
-  }
-  if (options.mode == Runner::Mode::kHelp) {
-    std::fputs(Runner::UsageText(), stdout);
-    return 0;
-  }
+  int exitCode = 0;
+  std::optional<Runner::Options> parsed =
+      Runner::ParseCommandLine(argc, argv, std::cout, std::cerr, exitCode);
+  if (!parsed) return exitCode;
+  const Runner::Options& options = *parsed;
   try {
     std::string path =
         options.module.empty()
