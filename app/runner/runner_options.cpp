@@ -6,12 +6,13 @@
 #include <sstream>
 #include <vector>
 
+#include "app/exit_codes.h"
+
 namespace Runner {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 64;
+using enum App::ExitCode;
 
 constexpr const char* kDescription =
     "fringe-runner: one complete filter run of a module file through the stand-in host, or a\n"
