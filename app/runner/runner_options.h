@@ -4,13 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "synth/page_generator.h"
 
 namespace Runner {
 
-enum class Mode { kSingle, kGolden, kSweep, kCompare, kHelp };
+enum class Mode { kSingle, kGolden, kSweep, kCompare };
 
 struct Options {
   Mode mode = Mode::kSingle;
@@ -38,8 +39,9 @@ struct Options {
   uint64_t sweepSeed = 1;
 };
 
-// Throws Standin::Error with a message for the user on a bad command line.
-Options ParseOptions(int argc, char** argv);
-const char* UsageText();
+// The options of a run; or nothing after --help or --help-all (written to `out`, exitCode 0)
+// or after a wrong command line (the error written to `err`, exitCode kExitUsage).
+std::optional<Options> ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err,
+                                        int& exitCode);
 
 }  // namespace Runner

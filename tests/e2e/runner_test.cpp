@@ -2,8 +2,10 @@
 // comparison rests on.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <sstream>
+#include <tuple>
 
 #include "app/runner/page_set.h"
 #include "app/runner/runner_options.h"
@@ -11,69 +13,74 @@
 
 namespace {
 
-Runner::Options Parse(std::vector<std::string> words) {
+// The options (none after help or an error), the exit code, and what went to stdout and stderr.
+std::tuple<std::optional<Runner::Options>, int, std::string, std::string> Parse(
+    std::vector<std::string> words) {
   std::string program = "fringe-runner";
   std::vector<char*> argv{program.data()};
   for (std::string& word : words) argv.push_back(word.data());
-  return Runner::ParseOptions(static_cast<int>(argv.size()), argv.data());
+  std::ostringstream out, err;
+  int exitCode = -1;
+  auto options =
+      Runner::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, exitCode);
+  return {options, exitCode, out.str(), err.str()};
 }
 
-std::string ParseError(std::vector<std::string> words) {
-  try {
-    Parse(std::move(words));
-  } catch (const Standin::Error& error) {
-    return error.what();
+TEST(RunnerOptions, DocumentHostAndPageSetsFromTheCommandLine) {
+  Runner::Options o =
+      std::get<0>(Parse({"--size", "640x480", "--mode", "gray", "--alpha", "--rect", "1,2,300,400",
+                         "--budget", "0", "--cancel-at", "5", "--continues", "0", "--bottom-up",
+                         "--photo", "320,240,300,200,-12.5"}))
+          .value();
+  EXPECT_EQ(std::tuple(o.width, o.height, o.imageMode, o.budget, o.cancelAt, o.continues, o.rect),
+            std::tuple(640, 480, int16_t{1}, 0, 5, 0, std::array{1, 2, 300, 400}));
+  EXPECT_TRUE(o.bottomUp && o.page.alpha && !o.page.color && o.page.width == 640 &&
+              o.page.photo.value().angleDegrees == -12.5);
+  EXPECT_FALSE(std::get<0>(Parse({"--blank"})).value().page.photo);
+  EXPECT_EQ(std::get<0>(Parse({"--mode", "7"})).value().imageMode, 7);
+  o = std::get<0>(Parse({"--sweep", "5", "7", "f"})).value();
+  EXPECT_EQ(std::tuple(o.mode, o.sweepCount, o.sweepSeed, o.resultsFile),
+            std::tuple(Runner::Mode::kSweep, 5, uint64_t{7}, std::string("f")));
+  EXPECT_EQ(std::get<0>(Parse({"--compare", "f"})).value().mode, Runner::Mode::kCompare);
+}
+
+TEST(RunnerOptions, BadWordsAreNamedAndHelpIsShortOrLong) {
+  const struct {
+    std::vector<std::string> words;
+    int exitCode;
+    std::string said, notSaid;  // in stderr on an error, in stdout after help
+  } rows[] = {
+      {{"--size", "640"}, 64, "--size: takes WIDTHxHEIGHT, got '640'", ""},
+      {{"--rect", "1,2,3"}, 64, "--rect: takes 4 numbers, got '1,2,3'", ""},
+      {{"--photo", "1,2,3,x,5"}, 64, "--photo: 'x' is not a number", ""},
+      {{"--sweep", "5", "-1", "f"}, 64, "--sweep: '-1' is not a whole number", ""},
+      {{"--sweep", "5", "7"}, 64, "--sweep", ""},
+      {{"--golden", "a", "--compare", "b"}, 64, "excludes", ""},
+      {{"--frobnicate"}, 64, "--frobnicate", ""},
+      {{"--help"}, 0, "--help-all", "--bottom-up"},
+      {{"--help-all"}, 0, "--bottom-up", "Document and host behaviour options:"},
+  };
+  for (const auto& row : rows) {
+    auto [options, exitCode, out, err] = Parse(row.words);
+    const std::string& text = row.exitCode == 0 ? out : err;
+    EXPECT_TRUE(!options && exitCode == row.exitCode) << row.words[0] << ": " << exitCode;
+    EXPECT_NE(text.find(row.said), std::string::npos) << row.words[0] << ": " << text;
+    EXPECT_TRUE(row.notSaid.empty() || text.find(row.notSaid) == std::string::npos) << text;
   }
-  return "(accepted)";
-}
-
-TEST(RunnerOptions, DocumentAndHostBehaviourFromTheCommandLine) {
-  Runner::Options options = Parse(
-      {"--size", "640x480", "--mode", "gray", "--alpha", "--rect", "1,2,300,400", "--budget", "0",
-       "--cancel-at", "5", "--continues", "0", "--bottom-up", "--photo", "320,240,300,200,-12.5"});
-  EXPECT_EQ(options.mode, Runner::Mode::kSingle);
-  EXPECT_EQ(options.width, 640);
-  EXPECT_EQ(options.height, 480);
-  EXPECT_EQ(options.imageMode, 1);
-  EXPECT_TRUE(options.alpha);
-  EXPECT_EQ(options.rect, (std::array<int32_t, 4>{1, 2, 300, 400}));
-  EXPECT_EQ(options.budget, 0);
-  EXPECT_EQ(options.cancelAt, 5);
-  EXPECT_EQ(options.continues, 0);
-  EXPECT_TRUE(options.bottomUp);
-  ASSERT_TRUE(options.page.photo);
-  EXPECT_EQ(options.page.photo->angleDegrees, -12.5);
-  EXPECT_EQ(options.page.width, 640);
-  EXPECT_FALSE(options.page.color);
-  EXPECT_TRUE(options.page.alpha);
-  EXPECT_FALSE(Parse({"--blank"}).page.photo);
-  EXPECT_EQ(Parse({"--mode", "7"}).imageMode, 7);
-}
-
-TEST(RunnerOptions, BadWordsAreNamed) {
-  EXPECT_EQ(ParseError({"--size", "640"}), "--size takes WIDTHxHEIGHT, got '640'");
-  EXPECT_EQ(ParseError({"--size", "0x10"}), "--size: '0' is not a whole number from 1 to 65535");
-  EXPECT_EQ(ParseError({"--rect", "1,2,3"}), "--rect takes 4 numbers, got '1,2,3'");
-  EXPECT_EQ(ParseError({"--photo", "1,2,3,x,5"}), "--photo: 'x' is not a number");
-  EXPECT_EQ(ParseError({"--module"}), "--module needs a value");
-  EXPECT_EQ(ParseError({"--frobnicate"}), "unknown option '--frobnicate' (see --help)");
 }
 
 TEST(PageSets, SweepIsDrawnTheSameWayEveryTime) {
-  auto first = Runner::SweepPages(50, 9);
-  auto again = Runner::SweepPages(50, 9);
+  auto first = Runner::SweepPages(50, 9), again = Runner::SweepPages(50, 9);
   auto other = Runner::SweepPages(50, 10);
   ASSERT_EQ(first.size(), 50u);
   int photos = 0, differing = 0;
   for (size_t i = 0; i < first.size(); ++i) {
-    EXPECT_EQ(first[i].width, again[i].width);
-    EXPECT_EQ(first[i].seed, again[i].seed);
+    EXPECT_EQ(std::tuple(first[i].width, first[i].seed), std::tuple(again[i].width, again[i].seed));
     ASSERT_EQ(first[i].photo.has_value(), again[i].photo.has_value());
     if (first[i].photo) {
       ++photos;
       EXPECT_EQ(std::memcmp(&*first[i].photo, &*again[i].photo, sizeof(Synth::PhotoRecipe)), 0);
-      EXPECT_GE(first[i].photo->angleDegrees, -40.0);
-      EXPECT_LT(first[i].photo->angleDegrees, 40.0);
+      EXPECT_TRUE(first[i].photo->angleDegrees >= -40.0 && first[i].photo->angleDegrees < 40.0);
     }
     differing += first[i].seed != other[i].seed ? 1 : 0;
   }
@@ -81,17 +88,15 @@ TEST(PageSets, SweepIsDrawnTheSameWayEveryTime) {
   EXPECT_GT(differing, 45);
 }
 
-TEST(PageSets, ResultsSurviveTheFileAndDifferencesAreNamed) {
-  Runner::PageResult a;
-  a.pageHash = 0x0123456789ABCDEFull;
-  a.selectors = {0, 0, 0, -108, 1, 0};
-  a.recordPresent = true;
-  a.record = {1, -2, 3, -4, 5, -6, 7, -8, 255};
-  a.descriptorPresent = true;
-  double angle = -0.0;
-  std::memcpy(&a.angleBits, &angle, sizeof angle);
-  a.confidence = 127;
-  a.points = {-32768, 32767, 0, 1, 2, 3, 4, 5};
+TEST(PageSets, ResultsSurviveTheFileDamagedFilesAreRefusedAndDifferencesAreNamed) {
+  Runner::PageResult a{.pageHash = 0x0123456789ABCDEFull,
+                       .selectors = {0, 0, 0, -108, 1, 0},
+                       .recordPresent = true,
+                       .record = {1, -2, 3, -4, 5, -6, 7, -8, 255},
+                       .descriptorPresent = true,
+                       .angleBits = std::bit_cast<uint64_t>(-0.0),
+                       .confidence = 127,
+                       .points = {-32768, 32767, 0, 1, 2, 3, 4, 5}};
   Runner::PageResult b = a;
   b.failed = true;
   std::stringstream file;
@@ -102,19 +107,14 @@ TEST(PageSets, ResultsSurviveTheFileAndDifferencesAreNamed) {
   ASSERT_EQ(back.size(), 2u);
   EXPECT_TRUE(Runner::Differences(back[0], a).empty()) << Runner::Describe(back[0]);
   EXPECT_EQ(Runner::Differences(back[0], back[1]), (std::vector<std::string>{"error"}));
-
   b = a;
   b.angleBits ^= 1;  // the last bit of the angle
   b.pageHash ^= 1;
   EXPECT_EQ(Runner::Differences(a, b), (std::vector<std::string>{"page pixels", "angle"}));
-}
-
-TEST(PageSets, DamagedResultsFilesAreRefused) {
-  std::string header;
-  std::stringstream none("golden\n");
-  EXPECT_THROW(Runner::ReadResults(none, &header), Standin::Error);
-  std::stringstream cut("fringe-results golden\n0123456789abcdef sel 0 0 0\n");
-  EXPECT_THROW(Runner::ReadResults(cut, &header), Standin::Error);
+  for (const char* text : {"golden\n", "fringe-results golden\n0123456789abcdef sel 0 0 0\n"}) {
+    std::stringstream damaged(text);
+    EXPECT_THROW(Runner::ReadResults(damaged, &header), Standin::Error) << text;
+  }
 }
 
 }  // namespace

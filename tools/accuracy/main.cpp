@@ -20,16 +20,14 @@
 #include "app/accuracy/real_scans.h"
 #include "app/accuracy/report.h"
 #include "app/accuracy/run.h"
+#include "app/exit_codes.h"
 #include "pageanalysis/aligned_profile.h"
 #include "pageanalysis/side_reading.h"
 #include "synth/hard_pages.h"
 
 namespace {
 
-// The exit codes of fringe: 64 a wrong command line, 70 an internal failure.
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 70;
-constexpr int kExitUsage = 64;
+using enum App::ExitCode;
 
 struct Settings {
   int generate = 0;
@@ -339,6 +337,6 @@ int main(int argc, char** argv) {
     return kExitUsage;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fringe-accuracy: %s\n", e.what());
-    return kExitFailure;
+    return kExitInternal;
   }
 }

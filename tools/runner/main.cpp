@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/exit_codes.h"
 #include "app/runner/page_set.h"
 #include "app/runner/program_folder.h"
 #include "app/runner/runner_options.h"
@@ -19,11 +20,7 @@ namespace {
 
 using Standin::FourCC;
 
-// The exit codes of fringe: 1 a run found a problem or a difference, 64 a
-// wrong command line, 70 a module that could not be loaded or run.
-constexpr int kExitProblem = 1;
-constexpr int kExitUsage = 64;
-constexpr int kExitInternal = 70;
+using enum App::ExitCode;
 
 std::vector<uint8_t> ReadRaw(const std::string& path, size_t expected) {
   std::ifstream file(path, std::ios::binary);
@@ -137,7 +134,7 @@ int RunSingle(const Runner::Options& options, Standin::Module& module) {
   }
   bool failed = !host.Problems().Empty();
   for (int16_t result : report.results) failed = failed || result != 0;
-  return failed ? kExitProblem : 0;
+  return failed ? kExitRunFailed : kExitOk;
 }
 
 std::vector<Runner::PageResult> RunPages(Standin::Module& module,
@@ -176,7 +173,7 @@ int RunSet(const Runner::Options& options, Standin::Module& module) {
   for (const auto& result : results) failed += result.failed ? 1 : 0;
   std::printf("%zu pages run, %d with an error; results in %s\n", results.size(), failed,
               options.resultsFile.c_str());
-  return failed == 0 ? 0 : kExitProblem;
+  return failed == 0 ? kExitOk : kExitRunFailed;
 }
 
 int Compare(const Runner::Options& options, Standin::Module& module) {
@@ -204,23 +201,17 @@ int Compare(const Runner::Options& options, Standin::Module& module) {
   }
   std::printf("%s: %zu pages, %d differ (%d of them in the generated pixels), %d with an error\n",
               header.c_str(), ours.size(), differing, generatorDiffers, failed);
-  return differing == 0 && failed == 0 ? 0 : kExitProblem;
+  return differing == 0 && failed == 0 ? kExitOk : kExitRunFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Runner::Options options;
-  try {
-    options = Runner::ParseOptions(argc, argv);
-  } catch (const Standin::Error& error) {
-    std::fprintf(stderr, "fringe-runner: %s\n", error.what());
-    return kExitUsage;
-  }
-  if (options.mode == Runner::Mode::kHelp) {
-    std::fputs(Runner::UsageText(), stdout);
-    return 0;
-  }
+  int exitCode = 0;
+  std::optional<Runner::Options> parsed =
+      Runner::ParseCommandLine(argc, argv, std::cout, std::cerr, exitCode);
+  if (!parsed) return exitCode;
+  const Runner::Options& options = *parsed;
   try {
     std::string path =
         options.module.empty()
