@@ -114,6 +114,7 @@ Detection Detect(Module& module, const PageView& page, const DetectOptions& opti
     document.filterCase = page.alpha ? 5 : 2;  // a selection
   }
   Host host(module, std::move(document));
+  host.viewOutput = options.viewOutput;
   RunReport report = host.Run();
   detection.selectorResults = report.results;
 

@@ -26,6 +26,10 @@ struct PageView {
 
 struct DetectOptions {
   std::optional<std::array<int32_t, 4>> filterRect;  // top, left, bottom, right
+  // The module's output buffer as a view of the page's bytes instead of a copy:
+  // one frame less memory. The module only reads that buffer; a write into it
+  // would change the page and go unseen, so checks and fuzzing leave it off.
+  bool viewOutput = false;
 };
 
 struct Detection {

@@ -11,7 +11,7 @@ namespace Standin {
 
 int16_t FrameBuffer::Build(const Document& document, const BufferRequest& request,
                            const BufferLayout& layout, int64_t limitBytes,
-                           std::unique_ptr<FrameBuffer>* buffer) {
+                           std::unique_ptr<FrameBuffer>* buffer, bool view) {
   buffer->reset();
   if (request.top < 0 || request.left < 0 || request.top > request.bottom ||
       request.left > request.right || request.bottom > document.height ||
@@ -37,6 +37,10 @@ int16_t FrameBuffer::Build(const Document& document, const BufferRequest& reques
   made->columnBytes_ = static_cast<int32_t>(column);
   made->rowBytes_ = static_cast<int32_t>(row);
   made->size_ = size;
+  if (view && made->ViewOf(document, layout)) {
+    *buffer = std::move(made);
+    return Abi::kNoError;
+  }
   // Exactly the bytes delivered, so that a read past them is caught by the
   // memory checker rather than landing in a neighbouring allocation.
   made->storage_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
@@ -49,6 +53,19 @@ int16_t FrameBuffer::Build(const Document& document, const BufferRequest& reques
   for (int32_t y = 0; y < made->height_; ++y) made->FillRow(document, y);
   *buffer = std::move(made);
   return Abi::kNoError;
+}
+
+bool FrameBuffer::ViewOf(const Document& document, const BufferLayout& layout) {
+  if (layout.rowPadding != 0 || layout.columnPadding != 0 || layout.bottomUp) return false;
+  const uint8_t* first = DirectRow(document, 0);
+  if (first == nullptr || height_ < 1) return false;
+  std::ptrdiff_t distance = height_ > 1 ? DirectRow(document, 1) - first : rowBytes_;
+  if (distance < rowBytes_ || distance > std::numeric_limits<int32_t>::max()) return false;
+  // The module is handed a writable pointer, as the host's record has no other
+  // kind; the caller chose a view knowing the module only reads this buffer.
+  base_ = const_cast<uint8_t*>(first);
+  rowBytes_ = static_cast<int32_t>(distance);
+  return true;
 }
 
 uint8_t FrameBuffer::Expected(const Document& document, int32_t x, int32_t y, int32_t slot) const {
@@ -85,6 +102,7 @@ void FrameBuffer::FillRow(const Document& document, int32_t y) {
 }
 
 int64_t FrameBuffer::FirstChange(const Document& document) const {
+  if (IsView()) return -1;
   int32_t row = std::abs(rowBytes_);
   int32_t pixels = width_ * columnBytes_;
   for (int32_t y = 0; y < height_; ++y) {

@@ -29,12 +29,16 @@ class FrameBuffer {
   // Builds the buffer for `request`. Answers 0, or the host code that refuses
   // it: -50 for a rectangle outside the document or a bad plane range, -108 when
   // it would exceed `limitBytes`. An empty rectangle is answered 0 with no buffer.
+  // With `view`, a request laid out as the document stores its pixels (no
+  // padding, top-down, every stored plane) is answered with the document's own
+  // bytes rather than a copy; a write into it would land in the document.
   static int16_t Build(const Document& document, const BufferRequest& request,
                        const BufferLayout& layout, int64_t limitBytes,
-                       std::unique_ptr<FrameBuffer>* buffer);
+                       std::unique_ptr<FrameBuffer>* buffer, bool view = false);
 
   uint8_t* Base() { return base_; }
   const uint8_t* Base() const { return base_; }
+  bool IsView() const { return !storage_; }
   int32_t RowBytes() const { return rowBytes_; }
   int32_t ColumnBytes() const { return columnBytes_; }
   int32_t Width() const { return width_; }
@@ -45,11 +49,13 @@ class FrameBuffer {
   // Plane k (0-based within the delivered range) of pixel (x, y) of the buffer.
   uint8_t At(int32_t x, int32_t y, int32_t k) const;
   // Offset from the start of storage of the first byte that differs from what
-  // was delivered, or -1 when the buffer is as delivered.
+  // was delivered, or -1 when the buffer is as delivered (always for a view:
+  // it is what was delivered).
   int64_t FirstChange(const Document& document) const;
 
  private:
   FrameBuffer() = default;
+  bool ViewOf(const Document& document, const BufferLayout& layout);
   uint8_t Expected(const Document& document, int32_t x, int32_t y, int32_t slot) const;
   const uint8_t* DirectRow(const Document& document, int32_t y) const;
   void FillRow(const Document& document, int32_t y);

@@ -107,6 +107,11 @@ class Host {
   BufferLayout inputLayout;
   BufferLayout outputLayout;
   int64_t deliveryLimit = int64_t{3} << 29;  // bytes per delivered buffer
+  // Delivers an output request laid out as the document stores its pixels as
+  // a view of the document's bytes, sparing a copy of the frame. The check that
+  // the output is left unchanged then has nothing to compare with, so runs that
+  // watch the module keep fresh buffers (the default).
+  bool viewOutput = false;
   // Runs after the buffers are made and before they are written into the
   // record; it may also change other fields of the record.
   std::function<void(Delivery&, ByteBlock& record)> deliveryHook;

@@ -15,8 +15,9 @@ struct OutputRequest {
 };
 
 // Pages above this many pixels are refused unless --max-pixels allows them:
-// a 300 MB RGB frame, which with the stand-in host's two buffers and 64 MiB
-// of working memory keeps one worker within 1 GiB.
+// a 300 MB RGB frame, which with the module's input buffer (a second copy;
+// its output is a view of the frame) and 64 MiB of working memory keeps one
+// worker within 1 GiB.
 inline constexpr uint64_t kDefaultMaxPixels = 100000000;
 
 // Settings that a worker needs to process one page exactly as the

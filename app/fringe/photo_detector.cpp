@@ -18,6 +18,15 @@ namespace Tool {
 
 namespace {
 
+// The page stays the tool's one copy of the frame: the module reads its output
+// buffer only, so that buffer is the page itself.
+Standin::DetectOptions Options(const std::optional<std::array<int32_t, 4>>& filterRect = {}) {
+  Standin::DetectOptions options;
+  options.filterRect = filterRect;
+  options.viewOutput = true;
+  return options;
+}
+
 ModuleAnswer AnswerFrom(const Standin::Detection& d) {
   if (!d.error.empty()) throw PageError(ErrorKind::kInternal, "module run failed: " + d.error);
   if (!d.recordPresent) {
@@ -74,7 +83,8 @@ PhotoDetector::~PhotoDetector() = default;
 ModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide) {
   const bool downscale = maxSide > 0 && std::max(page.width, page.height) > maxSide;
   if (!downscale) {
-    return AnswerFrom(Standin::Detect(*module_, ViewOf(page.image, page.channels, page.alpha)));
+    return AnswerFrom(
+        Standin::Detect(*module_, ViewOf(page.image, page.channels, page.alpha), Options()));
   }
   vips::VImage small;
   try {
@@ -82,7 +92,8 @@ ModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide) {
   } catch (const vips::VError& e) {
     throw PageError(ErrorKind::kInternal, std::string("cannot downscale page: ") + e.what());
   }
-  ModuleAnswer a = AnswerFrom(Standin::Detect(*module_, ViewOf(small, page.channels, page.alpha)));
+  ModuleAnswer a =
+      AnswerFrom(Standin::Detect(*module_, ViewOf(small, page.channels, page.alpha), Options()));
   for (Corner& c : a.corners) {
     c = {ScaleBack(c.x, small.width(), page.width), ScaleBack(c.y, small.height(), page.height)};
   }
@@ -92,9 +103,7 @@ ModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide) {
 
 ModuleAnswer PhotoDetector::DetectPixels(const Standin::PageView& view,
                                          const std::optional<std::array<int32_t, 4>>& filterRect) {
-  Standin::DetectOptions options;
-  options.filterRect = filterRect;
-  return AnswerFrom(Standin::Detect(*module_, view, options));
+  return AnswerFrom(Standin::Detect(*module_, view, Options(filterRect)));
 }
 
 std::string DefaultModulePath() {

@@ -39,7 +39,8 @@ BufferRequest ProcImpl::ReadRequest(const ByteBlock& record, size_t rect, size_t
   return request;
 }
 
-// Advance state: the requested rectangles and planes, in fresh buffers.
+// Advance state: the requested rectangles and planes, in fresh buffers (the
+// output as a view of the document when the host is told so).
 int16_t ProcImpl::Deliver(Host& host) {
   namespace F = Abi::Filter;
   ByteBlock& record = host.record_;
@@ -52,7 +53,7 @@ int16_t ProcImpl::Deliver(Host& host) {
       FrameBuffer::Build(host.document_, in, host.inputLayout, host.deliveryLimit, &host.input_);
   if (result == 0) {
     result = FrameBuffer::Build(host.document_, out, host.outputLayout, host.deliveryLimit,
-                                &host.output_);
+                                &host.output_, host.viewOutput);
   }
   if (result != 0) {
     host.input_.reset();

@@ -121,6 +121,20 @@ TEST_F(AdvanceState, WritingIntoTheOutputIsReportedButTheInputIsScratch) {
       << Problems();
 }
 
+TEST_F(AdvanceState, OutputIsAViewOfTheDocumentOnlyWhereItsLayoutIsTheRequest) {
+  host_.viewOutput = true;
+  DeliverAndCheck();  // planes 1..3 of four: not as stored, so copied
+  EXPECT_FALSE(host_.Output()->IsView());
+  host_.BeginRun();
+  During(3, [](Scripted::HostSide& side) {
+    Request(side.Record(), 5, 10, 25, 30, 0, 3);
+    ASSERT_EQ(side.AdvanceState(), 0);
+  });
+  EXPECT_EQ(host_.Output()->Base(), host_.Doc().Row(5) + 10 * 4);
+  EXPECT_EQ(host_.Output()->RowBytes(), 40 * 4);
+  EXPECT_FALSE(host_.Input()->IsView());  // the module's scratch stays its own
+}
+
 TEST_F(AdvanceState, UnmeetableRequestsAreRefusedWithoutBuffers) {
   host_.BeginRun();
   host_.deliveryLimit = 1000;
