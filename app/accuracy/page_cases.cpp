@@ -8,6 +8,11 @@
 
 namespace Accuracy {
 
+namespace {
+// Narrowest white border whose picture edge is scored: share of the print's short side.
+constexpr double kBorderShareMin = 0.03;
+}  // namespace
+
 PageCase GeneratedCase(const Synth::HardPageRecipe& recipe) {
   const Synth::HardPage hard = Synth::GenerateHardPage(recipe);
   PageCase c;
@@ -17,6 +22,14 @@ PageCase GeneratedCase(const Synth::HardPageRecipe& recipe) {
   if (hard.hasPhoto) {
     for (size_t k = 0; k < 4; ++k) c.truth.corners[k] = {hard.paper[k][0], hard.paper[k][1]};
     c.truth.angle = recipe.angleDegrees;
+    // Thin margins (a few px) are the paper's edge, not a border to crop inside.
+    const double across = std::min(PageAnalysis::Distance(c.truth.corners[0], c.truth.corners[1]),
+                                   PageAnalysis::Distance(c.truth.corners[1], c.truth.corners[2]));
+    if (recipe.border >= kBorderShareMin * across) {
+      PageAnalysis::Quad picture{};
+      for (size_t k = 0; k < 4; ++k) picture[k] = {hard.picture[k][0], hard.picture[k][1]};
+      c.truth.picture = picture;
+    }
   }
   c.page = PageBuffer{hard.page.width, hard.page.height, hard.page.channels, hard.page.pixels};
   c.jpegQuality = recipe.jpegQuality;
