@@ -9,8 +9,9 @@
 namespace Accuracy {
 
 namespace {
-// Narrowest white border whose picture edge is scored: share of the print's short side.
-constexpr double kBorderShareMin = 0.03;
+// Narrowest white border whose picture edge is scored (px): thin margins
+// (2-7 px) are the paper's edge, not a border to crop inside.
+constexpr double kBorderMin = 10.0;
 }  // namespace
 
 PageCase GeneratedCase(const Synth::HardPageRecipe& recipe) {
@@ -22,10 +23,7 @@ PageCase GeneratedCase(const Synth::HardPageRecipe& recipe) {
   if (hard.hasPhoto) {
     for (size_t k = 0; k < 4; ++k) c.truth.corners[k] = {hard.paper[k][0], hard.paper[k][1]};
     c.truth.angle = recipe.angleDegrees;
-    // Thin margins (a few px) are the paper's edge, not a border to crop inside.
-    const double across = std::min(PageAnalysis::Distance(c.truth.corners[0], c.truth.corners[1]),
-                                   PageAnalysis::Distance(c.truth.corners[1], c.truth.corners[2]));
-    if (recipe.border >= kBorderShareMin * across) {
+    if (recipe.border >= kBorderMin) {
       PageAnalysis::Quad picture{};
       for (size_t k = 0; k < 4; ++k) picture[k] = {hard.picture[k][0], hard.picture[k][1]};
       c.truth.picture = picture;
