@@ -222,7 +222,8 @@ struct MarginVote {
 // where most sides show one, then carry its width to sides where it cannot
 // be seen.
 MarginVote VoteMargin(const GraySampler& sampler, const SampleArea& area,
-                      std::array<SideWork, 4>& work, const RefineTuning& tuning) {
+                      std::array<SideWork, 4>& work, const Reach& reach,
+                      const RefineTuning& tuning) {
   std::vector<double> widths;
   for (int k = 0; k < 4; ++k) {
     if (work[k].innerFound && work[k].result.status != SideStatus::kKept)
@@ -235,6 +236,8 @@ MarginVote VoteMargin(const GraySampler& sampler, const SampleArea& area,
     vote.margin =
         std::abs(widths[0] - widths[1]) <=
         std::max(tuning.marginAgreeMin, tuning.marginAgreeShare * std::max(widths[0], widths[1]));
+  if (vote.margin && AnyGreyMargin(work))
+    vote.margin = GreyMarginHolds(work, widths, reach.across, reach.maxMargin, tuning);
   if (!vote.margin) return vote;
   std::sort(widths.begin(), widths.end());
   const double width = widths[widths.size() / 2];
@@ -366,11 +369,12 @@ Refinement RefineOutline(const PageImage& page, const ModuleAnswer& answer,
   const LidEstimate lid = options.lid ? *options.lid : EstimateLid(page);
   SideSearch search{sampler, area, reach, options.tuning, {}};
   search.read.maxMarginWidth = reach.maxMargin;
+  search.read.marginBelowLid = options.tuning.greyMarginBelowLid;
   search.read.pageNoise = PageNoise(work);
   ReadSides(page, lid, options, search, work);
   KeepUnconfirmedInwardMoves(work, reach, options.tuning);
   TurnStraySides(work, options.tuning);
-  const MarginVote vote = VoteMargin(sampler, area, work, options.tuning);
+  const MarginVote vote = VoteMargin(sampler, area, work, reach, options.tuning);
   Accept(answer.corners, answer.angle, work, vote, reach, options.tuning, out);
   return out;
 }

@@ -82,6 +82,11 @@ struct RefineTuning {
   // --- Margin vote ---
   // Two sides' margin widths agree within this (px) or this share of the wider.
   double marginAgreeMin = 4.0, marginAgreeShare = 0.2;
+  // A margin up to this many gray levels below the lid (a white border on a
+  // light grey lid, 6-8 below it once levelled) counts only when all four
+  // sides show it, each at least marginMinShare of `across` wide (real
+  // borders: 3-15 %), the inner lines within maxSideTurn of the paper's.
+  double greyMarginBelowLid = 24.0, marginMinShare = 0.03;
 
   // --- Acceptance ---
   // A side placed on a step at least this strong (gray levels) shows the

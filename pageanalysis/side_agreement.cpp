@@ -72,4 +72,27 @@ void TurnStraySides(std::array<SideWork, 4>& work, const RefineTuning& tuning) {
   }
 }
 
+bool AnyGreyMargin(const std::array<SideWork, 4>& work) {
+  return std::any_of(work.begin(), work.end(),
+                     [](const SideWork& w) { return w.innerFound && w.reading.greyMargin; });
+}
+
+// A margin below the lid's level is barely a step from the lid, so a pale
+// stretch of picture could pass for it: believe it only when every side
+// shows a border of a real width, all alike, each inner line parallel to
+// its paper edge.
+bool GreyMarginHolds(const std::array<SideWork, 4>& work, const std::vector<double>& widths,
+                     double across, double maxWidth, const RefineTuning& tuning) {
+  if (widths.size() != 4) return false;
+  const auto [lo, hi] = std::minmax_element(widths.begin(), widths.end());
+  if (*lo < tuning.marginMinShare * across || *hi > maxWidth) return false;
+  if (*hi - *lo > std::max(tuning.marginAgreeMin, tuning.marginAgreeShare * *hi)) return false;
+  const double maxTurn = std::sin(tuning.maxSideTurn * std::numbers::pi / 180.0);
+  for (const SideWork& w : work) {
+    const Vec2 a = w.inner.direction, b = w.result.line.direction;
+    if (std::abs(a.x * b.y - a.y * b.x) > maxTurn * Length(a) * Length(b)) return false;
+  }
+  return true;
+}
+
 }  // namespace PageAnalysis

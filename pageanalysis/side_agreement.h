@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "pageanalysis/refine_tuning.h"
 #include "pageanalysis/side_placing.h"
@@ -12,5 +13,14 @@
 namespace PageAnalysis {
 
 void TurnStraySides(std::array<SideWork, 4>& work, const RefineTuning& tuning);
+
+// Whether any side saw a margin below the lid's level.
+bool AnyGreyMargin(const std::array<SideWork, 4>& work);
+
+// Such a margin holds when all four sides show it (`widths`, px, one per
+// side) between marginMinShare of `across` and `maxWidth`, alike, and each
+// inner line parallel to its paper edge.
+bool GreyMarginHolds(const std::array<SideWork, 4>& work, const std::vector<double>& widths,
+                     double across, double maxWidth, const RefineTuning& tuning);
 
 }  // namespace PageAnalysis

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
+
+#include "pageanalysis/profile_series.h"
 
 namespace PageAnalysis {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Roughness a band may show per gray level it lies below the lid: a deep
 // band's steps wander a little along the side (real 600 dpi scans, a dark
 // picture against a grey band 90 levels below the lid).
@@ -24,52 +24,6 @@ struct Candidate {
   double k = 0.0;         // sub-pixel index of the steepest point
   double strength = 0.0;  // |gradient| there, gray levels per index
   int polarity = 0;       // sign of the gradient: +1 brighter outward
-};
-
-// Statistics over index ranges of a NaN-marked series.
-class Series {
- public:
-  explicit Series(const std::vector<double>& v) : v_(v) {}
-
-  double Mean(double from, double to) const {
-    double sum = 0.0;
-    int n = 0, total = 0;
-    for (int k = Lo(from); k <= Hi(to); ++k, ++total) {
-      const double x = v_[static_cast<size_t>(k)];
-      if (std::isnan(x)) continue;
-      sum += x;
-      ++n;
-    }
-    return (n > 0 && 2 * n >= total) ? sum / n : kNaN;
-  }
-
-  double Median(double from, double to) const {
-    std::vector<double> xs;
-    int total = 0;
-    for (int k = Lo(from); k <= Hi(to); ++k, ++total) {
-      const double x = v_[static_cast<size_t>(k)];
-      if (!std::isnan(x)) xs.push_back(x);
-    }
-    if (xs.empty() || 2 * static_cast<int>(xs.size()) < total) return kNaN;
-    std::nth_element(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(xs.size() / 2), xs.end());
-    return xs[xs.size() / 2];
-  }
-
-  double Max(double from, double to) const {
-    double m = kNaN;
-    for (int k = Lo(from); k <= Hi(to); ++k) {
-      const double x = v_[static_cast<size_t>(k)];
-      if (!std::isnan(x) && !(x <= m)) m = x;
-    }
-    return m;
-  }
-
-  int Size() const { return static_cast<int>(v_.size()); }
-
- private:
-  int Lo(double from) const { return std::max(0, static_cast<int>(std::ceil(from))); }
-  int Hi(double to) const { return std::min(Size() - 1, static_cast<int>(std::floor(to))); }
-  const std::vector<double>& v_;
 };
 
 class Reader {
@@ -317,10 +271,29 @@ class Reader {
   }
 
   void FindMargin(const Candidate& edge, SideReading& r) const {
+    if (MarginFrom(edge, r) || edge.polarity <= 0) return;
+    // A thin dark line along the paper's edge, too narrow and rough to read
+    // as a band (a lid's shadow above a white border): the margin begins at
+    // its inner side.
+    for (const Candidate& c : candidates_) {
+      if (c.k >= edge.k - 1.0) continue;
+      if (c.k < edge.k - options_.maxBandWidth / p_.sStep) return;
+      if (c.polarity < 0) {
+        MarginFrom(c, r);
+        return;
+      }
+    }
+  }
+
+  bool MarginFrom(const Candidate& edge, SideReading& r) const {
     // A white margin: calm and bright just inside the edge, then the picture.
     const double level = mean_.Mean(edge.k - 8.0, edge.k - 2.0);
-    if (std::isnan(level) || !Smooth(edge.k - 8.0, edge.k - 2.0)) return;
-    if (level < std::max(lid_ - 6.0, 170.0)) return;
+    if (std::isnan(level) || !Smooth(edge.k - 8.0, edge.k - 2.0)) return false;
+    // A white border under a lid as pale as it (or paler, once levelled)
+    // lies a little below the lid's level: such a margin needs the vote's
+    // four sides.
+    const bool grey = level < lid_ - 6.0;
+    if (level < 170.0 || level < lid_ - std::max(6.0, options_.marginBelowLid)) return false;
     r.paleInside = true;
     for (const Candidate& c : candidates_) {
       if (c.k >= edge.k - 3.0) continue;
@@ -330,11 +303,13 @@ class Reader {
       if (std::isnan(inside)) break;
       if (std::abs(inside - level) >= 10.0 || !Smooth(c.k - 6.0, c.k - 2.0)) {
         r.margin = true;
+        r.greyMargin = grey;
         r.innerOffset = p_.OffsetOf(c.k);
         r.innerPolarity = c.polarity;
-        return;
+        return true;
       }
     }
+    return false;
   }
 
   // When nothing outside looks like the lid: does the paper run on to where

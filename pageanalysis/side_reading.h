@@ -23,6 +23,7 @@ struct SideReading {
   double bandWidth = 0.0;
   bool paleInside = false;  // calm and bright just inside the edge, as a margin is
   bool margin = false;      // a white paper margin lies inside the edge
+  bool greyMargin = false;  // that margin lies below the lid's level
   double innerOffset = 0.0;
   int innerPolarity = 0;
   double lid = 0.0;          // lid level outside the edge
@@ -34,6 +35,7 @@ struct SideReading {
 struct ReadOptions {
   double maxBandWidth = 12.0;   // widest shadow band, px
   double maxMarginWidth = 0.0;  // widest white margin looked for, px (0: none)
+  double marginBelowLid = 0.0;  // how far below the lid a margin may lie, gray levels
   double pageNoise = 0.0;       // the page's noise (one value); 0: the profile's own
   double expectedLid = 0.0;     // the lid's level beyond this side; 0: unknown
   double lidTolerance = 15.0;   // how far the lid may differ from that, gray levels

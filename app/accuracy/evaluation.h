@@ -38,6 +38,9 @@ struct Score {
 };
 
 inline constexpr double kFoundLimit = 10.0;
+// A white border's picture edge is found when its margin was seen and every
+// picture corner lies this close (px): a crop inside the border keeps none of it.
+inline constexpr double kPictureLimit = 3.0;
 
 Score ScoreAnswer(const Truth& truth, const Answer& answer);
 

@@ -8,6 +8,12 @@
 
 namespace Accuracy {
 
+namespace {
+// Narrowest white border whose picture edge is scored (px): thin margins
+// (2-7 px) are the paper's edge, not a border to crop inside.
+constexpr double kBorderMin = 10.0;
+}  // namespace
+
 PageCase GeneratedCase(const Synth::HardPageRecipe& recipe) {
   const Synth::HardPage hard = Synth::GenerateHardPage(recipe);
   PageCase c;
@@ -17,6 +23,11 @@ PageCase GeneratedCase(const Synth::HardPageRecipe& recipe) {
   if (hard.hasPhoto) {
     for (size_t k = 0; k < 4; ++k) c.truth.corners[k] = {hard.paper[k][0], hard.paper[k][1]};
     c.truth.angle = recipe.angleDegrees;
+    if (recipe.border >= kBorderMin) {
+      PageAnalysis::Quad picture{};
+      for (size_t k = 0; k < 4; ++k) picture[k] = {hard.picture[k][0], hard.picture[k][1]};
+      c.truth.picture = picture;
+    }
   }
   c.page = PageBuffer{hard.page.width, hard.page.height, hard.page.channels, hard.page.pixels};
   c.jpegQuality = recipe.jpegQuality;

@@ -45,6 +45,12 @@ std::string SummaryTable(const std::vector<PageOutcome>& outcomes) {
   }
   const Summary r = Summarise(raw);
   const Summary f = Summarise(refined);
+  int bordered = 0, pictures = 0;
+  for (const PageOutcome& o : outcomes) {
+    if (!o.bordered) continue;
+    ++bordered;
+    if (o.margin && o.pictureError && *o.pictureError <= kPictureLimit) ++pictures;
+  }
   std::string t;
   t += "| | module alone | refined |\n|---|---:|---:|\n";
   t += Row("photos found (all four corners within 10 px)", Rate(r.found, r.photoPages),
@@ -59,6 +65,9 @@ std::string SummaryTable(const std::vector<PageOutcome>& outcomes) {
   t += Row("angle error, max (degrees)", Fixed(r.maxAngleError, 3), Fixed(f.maxAngleError, 3));
   t += Row("blank pages with no photo reported", Rate(r.blankQuiet, r.blankPages),
            Rate(f.blankQuiet, f.blankPages));
+  if (bordered > 0)
+    t += Row("picture edges found inside a white border (within 3 px)", "-",
+             Rate(pictures, bordered));
   t += Row("time per page, mean (ms)", "detect " + Fixed(MeanOf(detect), 1),
            "+ prepare " + Fixed(MeanOf(prepare), 1) + " + refine " + Fixed(MeanOf(refine), 1));
   return t;

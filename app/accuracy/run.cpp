@@ -63,6 +63,7 @@ PageOutcome RunPage(PageAnalysis::Detector& detector, const PageAnalysis::PageIm
   o.refinedAnswer = RefinedAnswerOf(result.refined);
   o.raw = ScoreAnswer(truth, o.rawAnswer);
   o.refined = ScoreAnswer(truth, o.refinedAnswer);
+  o.bordered = truth.picture.has_value();
   o.margin = result.refined.margin;
   if (truth.picture && o.refinedAnswer.photo) {
     double worst = 0.0;

@@ -23,6 +23,7 @@ struct PageOutcome {
   std::string status;                // refinement status
   std::array<std::string, 4> sides;  // each side's status and what decided it
   std::vector<std::string> preparations;
+  bool bordered = false;               // the truth has a picture inside a white border
   bool margin = false;                 // refinement found a white margin
   std::optional<double> pictureError;  // worst picture corner, where the truth has a picture
   double detectMs = 0.0, prepareMs = 0.0, refineMs = 0.0;

@@ -1,5 +1,6 @@
 // The real development scans, when their folder is there: every print within
-// 10 px after refinement and never more than 2 px worse than the module.
+// 10 px after refinement and never more than 2 px worse than the module, and
+// a white border's picture edge found within 3 px.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,6 +30,10 @@ TEST(RealScans, EveryPrintFoundAndNeverWorseThanTheModule) {
     EXPECT_TRUE(o.refined.found) << o.name << ": " << o.refined.maxCornerError << " px";
     if (o.raw.reported) {
       EXPECT_LE(o.refined.maxCornerError, o.raw.maxCornerError + 2.0) << o.name;
+    }
+    if (o.bordered) {
+      EXPECT_TRUE(o.margin) << o.name << ": the white border's picture edge not found";
+      EXPECT_LE(o.pictureError.value_or(1e9), kPictureLimit) << o.name;
     }
   }
 }

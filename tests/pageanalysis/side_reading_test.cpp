@@ -140,6 +140,44 @@ TEST(SideReading, MarginBehindAShadowBand) {
   EXPECT_NEAR(r.innerOffset, -30.0, 0.6);
 }
 
+TEST(SideReading, MarginsAboutTheLidsLevel) {
+  // Picture (40) inside -40, the border up to the paper's edge at 0, the lid
+  // outside; a dark line (the lid's shadow) 0-5 px outside the edge,
+  // rough as a real one is.
+  struct Row {
+    const char* name;
+    double border, lid, line;  // gray levels; line 0: none
+    bool margin, grey;
+  } rows[] = {
+      {"a white border paler than the lid", 250.0, 236.0, 0.0, true, false},
+      {"a white border a little below a light lid", 232.0, 240.0, 0.0, true, true},
+      {"a border behind a thin dark line", 225.0, 242.0, 130.0, true, true},
+      {"a pale stretch of picture far below the lid", 200.0, 245.0, 0.0, false, false},
+  };
+  for (const Row& row : rows) {
+    const auto p = Profile(
+        [&row](double s) {
+          if (s < -20.0) return Step(s, -40.0, 40.0, row.border);
+          if (row.line > 0.0 && s > 0.0 && s < 5.0) return row.line;
+          return Step(s, 0.0, row.border, row.lid);
+        },
+        [&row](double s) {
+          if (row.line > 0.0 && s > 0.0 && s < 5.0) return 7.0;
+          return s < -40.0 ? 8.0 : 1.0;
+        });
+    ReadOptions options;
+    options.maxMarginWidth = 60.0;
+    options.marginBelowLid = 24.0;
+    const SideReading r = ReadSide(p, options);
+    ASSERT_TRUE(r.found) << row.name;
+    EXPECT_EQ(r.margin, row.margin) << row.name;
+    EXPECT_EQ(r.greyMargin, row.grey) << row.name;
+    if (row.margin) {
+      EXPECT_NEAR(r.innerOffset, -40.0, 0.6) << row.name;
+    }
+  }
+}
+
 TEST(SideReading, PaperRunningOffThePage) {
   // Textured picture up to where the page ends at +20.
   auto p = Profile([](double s) { return 120.0 + 20.0 * std::sin(0.3 * s); },

@@ -224,6 +224,7 @@ int Run(const Settings& s) {
           {"refined", ScoreJson(o.refined)},
           {"status", o.status},
           {"sides", o.sides},
+          {"margin", o.margin},
           {"preparations", o.preparations},
           {"times_ms", {{"detect", o.detectMs}, {"prepare", o.prepareMs}, {"refine", o.refineMs}}}};
       json << j.dump() << '\n';
