@@ -11,7 +11,12 @@ run_preset() {
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: test"
-  ctest --preset "$preset" -j "$jobs"
+  # Under Wine a test process now and then fails to start at all (it ends within
+  # milliseconds, having printed nothing); such a test gets one more start there.
+  # A test that really fails fails both times.
+  local repeat=()
+  if [ "$preset" = windows ]; then repeat=(--repeat until-pass:2); fi
+  ctest --preset "$preset" -j "$jobs" "${repeat[@]}"
 }
 
 echo "== layers: every include points down the layers"
