@@ -7,6 +7,7 @@
 
 #include "synth/draw.h"
 #include "synth/hard_pages.h"
+#include "synth/kind_names.h"
 #include "synth/paper_geometry.h"
 
 namespace Synth {
@@ -186,9 +187,7 @@ std::string_view HardKindName(HardKind kind) {
 }
 
 std::optional<HardKind> HardKindFromName(std::string_view name) {
-  for (size_t k = 0; k < kKindNames.size(); ++k)
-    if (kKindNames[k] == name) return static_cast<HardKind>(k);
-  return std::nullopt;
+  return KindFromName<HardKind>(kKindNames, name);
 }
 
 HardPageRecipe MakeHardPageRecipe(HardKind kind, uint32_t seed, int width, int height) {

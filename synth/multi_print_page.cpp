@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "synth/kind_names.h"
 #include "synth/random_field.h"
 
 namespace Synth {
@@ -193,9 +194,7 @@ std::string_view MultiKindName(MultiKind kind) {
 }
 
 std::optional<MultiKind> MultiKindFromName(std::string_view name) {
-  for (size_t k = 0; k < kNames.size(); ++k)
-    if (kNames[k] == name) return static_cast<MultiKind>(k);
-  return std::nullopt;
+  return KindFromName<MultiKind>(kNames, name);
 }
 
 MultiPrintRecipe MakeMultiPrintRecipe(MultiKind kind, uint32_t seed, int width, int height) {
