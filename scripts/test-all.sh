@@ -5,12 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${FRINGE_JOBS:-2}"
 
+# Each step is stamped with the time since the start, so a slow step shows.
+say() { printf '== [%dm%02ds] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
+
 run_preset() {
   local preset="$1"
-  echo "== $preset: configure and build"
+  say "$preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset: test"
+  say "$preset: test"
   # Under Wine a test process now and then fails to start at all (it ends within
   # milliseconds, having printed nothing); such a test gets one more start there.
   # A test that really fails fails both times.
@@ -19,25 +22,25 @@ run_preset() {
   ctest --preset "$preset" -j "$jobs" "${repeat[@]}"
 }
 
-echo "== layers: every include points down the layers"
+say "layers: every include points down the layers"
 python3 scripts/check-layers.py
-echo "== browser test: playwright-core from the committed lock file (no browser download)"
+say "browser test: playwright-core from the committed lock file (no browser download)"
 if command -v npm >/dev/null; then
   (cd tests/review/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 fi
 run_preset release
-echo "== package: build the Debian package and check it"
+say "package: build the Debian package and check it"
 FRINGE_JOBS="$jobs" bash scripts/package-check.sh
-echo "== memcheck: one complete run under valgrind"
+say "memcheck: one complete run under valgrind"
 bash scripts/memcheck.sh
-echo "== fuzz: every target for a bounded time"
+say "fuzz: every target for a bounded time"
 FRINGE_JOBS="$jobs" FRINGE_FUZZ_CI=1 bash scripts/fuzz.sh "${FRINGE_FUZZ_SECONDS:-20}"
 run_preset asan
 bash scripts/wine-prefix.sh
 run_preset windows
 WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/fringe-wine-prefix}" wineserver -k >/dev/null 2>&1 || true
-echo "== format"
+say "format"
 bash scripts/check-format.sh
-echo "== tests against product code"
+say "tests against product code"
 bash scripts/test-ratio.sh
-echo "all presets passed"
+say "all presets passed"
