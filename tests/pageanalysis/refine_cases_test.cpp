@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include "app/accuracy/memory_detector.h"
 #include "app/accuracy/page_cases.h"
@@ -24,9 +27,13 @@ struct Outcome {
   Score raw, refined;
 };
 
-Outcome RunKind(HardKind kind, uint32_t seed) {
+Synth::HardPageRecipe Recipe(HardKind kind, uint32_t seed) {
+  return Synth::MakeHardPageRecipe(kind, seed, 1200, 900);
+}
+
+Outcome RunPage(const Synth::HardPageRecipe& recipe) {
   Outcome o;
-  o.recipe = Synth::MakeHardPageRecipe(kind, seed, 1200, 900);
+  o.recipe = recipe;
   o.page = GeneratedCase(o.recipe);
   MemoryDetector detector;
   o.result = PageAnalysis::DetectAndRefine(detector, o.page.page.View());
@@ -63,7 +70,7 @@ bool RealScanKind(HardKind kind) {
 
 TEST_P(EveryPhotoKind, FoundAndNeverWorseThanTheModule) {
   for (uint32_t seed = 1; seed <= 2; ++seed) {
-    const Outcome o = RunKind(GetParam(), seed);
+    const Outcome o = RunPage(Recipe(GetParam(), seed));
     const bool real = RealScanKind(GetParam());
     ExpectFound(o, real ? 5.0 : 2.0);
     // The refined angle follows the paper, whatever the module's half-degree vote said.
@@ -87,74 +94,74 @@ INSTANTIATE_TEST_SUITE_P(HardPages, EveryPhotoKind,
                                            HardKind::kDeepBand, HardKind::kJpeg420),
                          KindTestName);
 
-TEST(RefineCases, ShadowBandIsLeftOutside) {
-  // The module's corners sit on the band's outer side; the refined ones on the paper.
-  const Outcome o = RunKind(HardKind::kShadowBand, 3);
-  bool band = false;
-  for (const auto& side : o.result.refined.sides) band = band || side.band;
-  EXPECT_TRUE(band);
-  EXPECT_GT(o.raw.maxCornerError, 4.0);
-  ExpectFound(o, 1.5);
-}
+// One generated page each: how the page effect is recognised.
+struct Case {
+  const char* what;
+  Synth::HardPageRecipe recipe;
+  double limit;  // px, on every refined corner
+  std::function<void(const Outcome&)> check;
+};
 
-TEST(RefineCases, WhiteMarginGivesPaperAndPicture) {
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
-    const Outcome o = RunKind(HardKind::kWhiteBorder, seed);
-    ExpectFound(o);
-    ASSERT_TRUE(o.result.refined.margin) << o.page.name;
-    Synth::HardPage hard = Synth::GenerateHardPage(o.recipe);
+TEST(RefineCases, EachPageEffectRecognised) {
+  const auto picture = [](const Outcome& o) {
+    ASSERT_TRUE(o.result.refined.margin);
+    const Synth::HardPage hard = Synth::GenerateHardPage(o.recipe);
     for (size_t k = 0; k < 4; ++k) {
       const PageAnalysis::Vec2 p = o.result.refined.picture[k];
-      EXPECT_NEAR(p.x + 0.5, hard.picture[k][0], 2.0) << o.page.name << " corner " << k;
-      EXPECT_NEAR(p.y + 0.5, hard.picture[k][1], 2.0) << o.page.name << " corner " << k;
+      EXPECT_NEAR(p.x + 0.5, hard.picture[k][0], 2.0) << "corner " << k;
+      EXPECT_NEAR(p.y + 0.5, hard.picture[k][1], 2.0) << "corner " << k;
     }
+  };
+  Synth::HardPageRecipe sheared = Synth::MakeHardPageRecipe(HardKind::kSheared, 4, 1200, 900);
+  sheared.shearDegrees = 0.2;
+  sheared.paperHeight = 700.0;
+  sheared.centerY = 450.0;
+  const std::vector<Case> cases = {
+      // The module's corners sit on the band's outer side; the refined ones on the paper.
+      {"a shadow band is left outside", Recipe(HardKind::kShadowBand, 3), 1.5,
+       [](const Outcome& o) {
+         const auto& sides = o.result.refined.sides;
+         EXPECT_TRUE(std::any_of(sides.begin(), sides.end(), [](const auto& s) { return s.band; }));
+         EXPECT_GT(o.raw.maxCornerError, 4.0);
+       }},
+      {"a white margin gives paper and picture", Recipe(HardKind::kWhiteBorder, 1), 2.0, picture},
+      {"a white margin gives paper and picture", Recipe(HardKind::kWhiteBorder, 2), 2.0, picture},
+      {"a white margin gives paper and picture", Recipe(HardKind::kWhiteBorder, 3), 2.0, picture},
+      // Left and right sides turn 0.2 degrees further than top and bottom.
+      {"a sheet that is not rectangular is followed", sheared, 1.0,
+       [](const Outcome& o) {
+         const auto& q = o.result.refined.outline;
+         const double top = std::atan2(q[1].y - q[0].y, q[1].x - q[0].x);
+         const double left = std::atan2(q[0].x - q[3].x, q[3].y - q[0].y);
+         EXPECT_NEAR(std::abs((left - top) * 180.0 / std::numbers::pi), 0.2, 0.05);
+       }},
+      {"a bed strip is left out of the filter rectangle", Recipe(HardKind::kBedStrip, 1), 2.0,
+       [](const Outcome& o) {
+         EXPECT_FALSE(o.raw.found);  // the module takes the strip for the photo
+         EXPECT_TRUE(Prepared(o, "bed-strip"));
+         EXPECT_TRUE(o.result.filterRect && o.result.prepared);
+       }},
+      {"heavy noise is smoothed for the module", Recipe(HardKind::kHeavyNoise, 1), 2.0,
+       [](const Outcome& o) { EXPECT_TRUE(Prepared(o, "smooth-noise")); }},
+      {"paper off the page ends at the page edge", Recipe(HardKind::kOffPage, 2), 2.0,
+       [](const Outcome& o) {
+         const auto& sides = o.result.refined.sides;
+         EXPECT_TRUE(std::any_of(sides.begin(), sides.end(), [](const auto& s) {
+           return s.status == PageAnalysis::SideStatus::kPageEdge;
+         }));
+       }},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunPage(c.recipe);
+    SCOPED_TRACE(std::string(c.what) + ": " + o.page.name);
+    ExpectFound(o, c.limit);
+    c.check(o);
   }
-}
-
-TEST(RefineCases, SheetThatIsNotRectangularIsFollowed) {
-  Synth::HardPageRecipe recipe = Synth::MakeHardPageRecipe(HardKind::kSheared, 4, 1200, 900);
-  recipe.shearDegrees = 0.2;
-  recipe.paperHeight = 700.0;
-  recipe.centerY = 450.0;
-  PageCase c = GeneratedCase(recipe);
-  MemoryDetector detector;
-  const auto result = PageAnalysis::DetectAndRefine(detector, c.page.View());
-  const Score s = ScoreAnswer(c.truth, RefinedAnswerOf(result.refined));
-  EXPECT_LE(s.maxCornerError, 1.0);
-  // Left and right sides turn 0.2 degrees further than top and bottom.
-  const auto& q = result.refined.outline;
-  const double top = std::atan2(q[1].y - q[0].y, q[1].x - q[0].x);
-  const double left = std::atan2(q[0].x - q[3].x, q[3].y - q[0].y);
-  EXPECT_NEAR(std::abs((left - top) * 180.0 / 3.14159265358979), 0.2, 0.05);
-}
-
-TEST(RefineCases, BedStripIsLeftOutOfTheFilterRectangle) {
-  const Outcome o = RunKind(HardKind::kBedStrip, 1);
-  EXPECT_FALSE(o.raw.found);  // the module takes the strip for the photo
-  EXPECT_TRUE(Prepared(o, "bed-strip"));
-  ASSERT_TRUE(o.result.filterRect);
-  ASSERT_TRUE(o.result.prepared);
-  ExpectFound(o);
-}
-
-TEST(RefineCases, HeavyNoiseIsSmoothedForTheModule) {
-  const Outcome o = RunKind(HardKind::kHeavyNoise, 1);
-  EXPECT_TRUE(Prepared(o, "smooth-noise"));
-  ExpectFound(o);
-}
-
-TEST(RefineCases, PaperOffThePageEndsAtThePageEdge) {
-  const Outcome o = RunKind(HardKind::kOffPage, 2);
-  const auto& sides = o.result.refined.sides;
-  EXPECT_TRUE(std::any_of(sides.begin(), sides.end(), [](const PageAnalysis::SideResult& s) {
-    return s.status == PageAnalysis::SideStatus::kPageEdge;
-  }));
-  ExpectFound(o);
 }
 
 TEST(RefineCases, BlankPagesReportNoPhoto) {
   for (uint32_t seed = 1; seed <= 4; ++seed) {
-    const Outcome o = RunKind(HardKind::kBlank, seed);
+    const Outcome o = RunPage(Recipe(HardKind::kBlank, seed));
     EXPECT_FALSE(o.refined.falseAlarm) << o.page.name << ": " << o.result.refined.reason;
     EXPECT_EQ(o.result.refined.status, PageAnalysis::RefineStatus::kNoPhoto) << o.page.name;
   }
