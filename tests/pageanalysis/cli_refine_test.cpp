@@ -95,6 +95,7 @@ TEST_F(RefineCli, CropFollowsThePaperOrThePictureInsideItsMargin) {
       {"crop", "--json", "--format", "png", "--edge", "inner", page, "-o", tmp_ / "picture"}));
   const auto rawLine =
       OnlyLine(Fringe({"crop", "--json", "--format", "png", "--raw", page, "-o", tmp_ / "raw"}));
+  EXPECT_TRUE(pictureLine["refined"]["margin"].get<bool>());
   const vips::VImage paper =
       vips::VImage::new_from_file(paperLine["photo"].get<std::string>().c_str());
   const vips::VImage picture =
@@ -118,25 +119,17 @@ TEST_F(RefineCli, CropFollowsThePaperOrThePictureInsideItsMargin) {
   EXPECT_LT(border(picture), 200.0);
 }
 
-TEST_F(RefineCli, EdgeInnerSaysWhetherAMarginWasFound) {
-  struct Row {
-    Synth::HardKind kind;
-    bool margin;
-  };
-  for (const Row row :
-       {Row{Synth::HardKind::kWhiteBorder, true}, Row{Synth::HardKind::kPlain, false}}) {
-    const std::string name(Synth::HardKindName(row.kind));
-    const std::string page =
-        WriteHardPage(name + ".png", Synth::MakeHardPageRecipe(row.kind, 2, 1000, 750));
-    const RunOutcome run =
-        Fringe({"crop", "--json", "--format", "png", "--edge", "inner", page, "-o", tmp_ / name});
-    const nlohmann::json line = OnlyLine(run);
-    EXPECT_EQ(line["refined"]["margin"].get<bool>(), row.margin) << name;
-    // Without a margin the crop falls back to the paper's edge, with a warning.
-    EXPECT_EQ(run.err.find("--edge inner: no white margin found") != std::string::npos, !row.margin)
-        << name << ": " << run.err;
-    EXPECT_EQ(line["status"], "found") << name;
-  }
+// Without a margin --edge inner falls back to the paper's edge, with a warning
+// (the white border's crop above shows the margin found).
+TEST_F(RefineCli, EdgeInnerWithoutAMarginCropsThePaper) {
+  const std::string page =
+      WriteHardPage("plain.png", Synth::MakeHardPageRecipe(Synth::HardKind::kPlain, 2, 1000, 750));
+  const RunOutcome run =
+      Fringe({"crop", "--json", "--format", "png", "--edge", "inner", page, "-o", tmp_ / "plain"});
+  const nlohmann::json line = OnlyLine(run);
+  EXPECT_FALSE(line["refined"]["margin"].get<bool>());
+  EXPECT_NE(run.err.find("--edge inner: no white margin found"), std::string::npos) << run.err;
+  EXPECT_EQ(line["status"], "found");
 }
 
 TEST_F(RefineCli, OutlinePictureIsDrawnOnTheRefinedOutline) {
@@ -186,9 +179,9 @@ TEST_F(RefineCli, NothingOnThePageOverridesTheModulesFalsePhoto) {
   // A blank page on which the module reports a photo.
   const std::string page = WriteHardPage(
       "blank.png", Synth::MakeHardPageRecipe(Synth::HardKind::kBlank, 7933, 2000, 1500));
-  const RunOutcome raw = Fringe({"detect", "--json", "--raw", page});
-  if (OnlyLine(raw)["status"] != "found")
-    GTEST_SKIP() << "the module reports no photo on this page";
+  // The module's answers never change, so this page stays one it is fooled by.
+  ASSERT_EQ(OnlyLine(Fringe({"detect", "--json", "--raw", page}))["status"], "found")
+      << "the module reports no photo on this page: choose a blank page it is fooled by";
   const RunOutcome refined = Fringe({"detect", "--json", page});
   EXPECT_EQ(refined.exitCode, 1);
   const auto line = OnlyLine(refined);
