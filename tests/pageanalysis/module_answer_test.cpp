@@ -52,26 +52,6 @@ TEST(ModuleAnswer, RawAnswerIsWhatTheModulePublished) {
   }
 }
 
-TEST(ModuleAnswer, PreparedRunUsesThePagesCoordinates) {
-  const PageCase c =
-      GeneratedCase(Synth::MakeHardPageRecipe(Synth::HardKind::kBedStrip, 3, 1000, 750));
-  ModuleDetector detector(FRINGE_TEST_MODULE);
-  const PageAnalysis::PipelineResult result =
-      PageAnalysis::DetectAndRefine(detector, c.page.View());
-  ASSERT_TRUE(result.prepared);
-  ASSERT_TRUE(result.filterRect);
-  ASSERT_TRUE(result.prepared->FoundPhoto());
-  // The prepared answer lies on the photo in page coordinates, inside the rectangle.
-  const Score s = ScoreAnswer(c.truth, RawAnswerOf(*result.prepared));
-  EXPECT_TRUE(s.found) << s.maxCornerError;
-  for (const auto& corner : result.prepared->corners) {
-    EXPECT_GE(corner.y, (*result.filterRect)[0]);
-    EXPECT_GE(corner.x, (*result.filterRect)[1]);
-    EXPECT_LT(corner.y, (*result.filterRect)[2]);
-    EXPECT_LT(corner.x, (*result.filterRect)[3]);
-  }
-}
-
 TEST(ModuleAnswer, MissingModuleFileIsNamed) {
   try {
     ModuleDetector detector("/nonexistent/Fringe.9zf");

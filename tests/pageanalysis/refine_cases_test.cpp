@@ -1,12 +1,15 @@
 // Each hard case of the page set, through the module's analysis, page
-// preparation and refinement: found within a couple of pixels, with the
-// page effect recognised for what it is.
+// preparation and refinement: found within a couple of pixels, never worse
+// than the module, with the page effect recognised for what it is; a box the
+// module put around part of a faint photo grown to the whole; blank pages
+// kept blank whatever the module claims.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,15 +34,55 @@ Synth::HardPageRecipe Recipe(HardKind kind, uint32_t seed) {
   return Synth::MakeHardPageRecipe(kind, seed, 1200, 900);
 }
 
-Outcome RunPage(const Synth::HardPageRecipe& recipe) {
+// Answers with a fixed outline, as a module whose box took an inner edge would.
+class FixedDetector : public PageAnalysis::Detector {
+ public:
+  explicit FixedDetector(PageAnalysis::ModuleAnswer answer) : answer_(answer) {}
+  PageAnalysis::ModuleAnswer Detect(const PageAnalysis::PageImage&,
+                                    const std::optional<PageAnalysis::FilterRect>&) override {
+    return answer_;
+  }
+
+ private:
+  PageAnalysis::ModuleAnswer answer_;
+};
+
+using FixedAnswer = std::function<PageAnalysis::ModuleAnswer(const Truth&)>;
+
+// Through the module's own analysis, or with the answer `fixed` gives.
+Outcome RunPage(const Synth::HardPageRecipe& recipe, const FixedAnswer& fixed = {}) {
   Outcome o;
   o.recipe = recipe;
   o.page = GeneratedCase(o.recipe);
-  MemoryDetector detector;
+  MemoryDetector module;
+  std::optional<FixedDetector> given;
+  if (fixed) given.emplace(fixed(o.page.truth));
+  PageAnalysis::Detector& detector = given ? static_cast<PageAnalysis::Detector&>(*given) : module;
   o.result = PageAnalysis::DetectAndRefine(detector, o.page.page.View());
   o.raw = ScoreAnswer(o.page.truth, RawAnswerOf(o.result.raw));
   o.refined = ScoreAnswer(o.page.truth, RefinedAnswerOf(o.result.refined));
   return o;
+}
+
+// The part of the truth's outline from 0.7 to 1 along its top and bottom.
+PageAnalysis::ModuleAnswer PartOf(const Truth& truth) {
+  const PageAnalysis::Quad& q = truth.corners;
+  PageAnalysis::ModuleAnswer a;
+  a.corners = {q[0] + (q[1] - q[0]) * 0.7, q[1], q[2], q[3] + (q[2] - q[3]) * 0.7};
+  for (auto& p : a.corners) p = {std::round(p.x), std::round(p.y)};
+  a.angle = PageAnalysis::OutlineAngleDegrees(a.corners);
+  a.confidence = 255;
+  return a;
+}
+
+// A photo claimed on a blank page.
+PageAnalysis::ModuleAnswer Claim(const Truth&) {
+  PageAnalysis::ModuleAnswer a;
+  a.corners = {PageAnalysis::Vec2{300, 200}, PageAnalysis::Vec2{800, 220},
+               PageAnalysis::Vec2{790, 600}, PageAnalysis::Vec2{290, 580}};
+  a.angle = -2.0;
+  a.confidence = 255;
+  return a;
 }
 
 bool Prepared(const Outcome& o, const std::string& kind) {
@@ -98,8 +141,9 @@ INSTANTIATE_TEST_SUITE_P(HardPages, EveryPhotoKind,
 struct Case {
   const char* what;
   Synth::HardPageRecipe recipe;
-  double limit;  // px, on every refined corner
+  double limit;  // px, on every refined corner; 0: no photo may be reported
   std::function<void(const Outcome&)> check;
+  FixedAnswer fixed = nullptr;  // the module's answer, when not its own analysis
 };
 
 TEST(RefineCases, EachPageEffectRecognised) {
@@ -112,7 +156,15 @@ TEST(RefineCases, EachPageEffectRecognised) {
       EXPECT_NEAR(p.y + 0.5, hard.picture[k][1], 2.0) << "corner " << k;
     }
   };
-  Synth::HardPageRecipe sheared = Synth::MakeHardPageRecipe(HardKind::kSheared, 4, 1200, 900);
+  const auto grown = [](const Outcome& o) {
+    EXPECT_FALSE(o.raw.found);
+    EXPECT_EQ(o.result.refined.status, PageAnalysis::RefineStatus::kRefined);
+    EXPECT_EQ(o.result.raw.corners, PartOf(o.page.truth).corners);  // passed on untouched
+  };
+  const auto noPhoto = [](const Outcome& o) {
+    EXPECT_EQ(o.result.refined.status, PageAnalysis::RefineStatus::kNoPhoto);
+  };
+  Synth::HardPageRecipe sheared = Recipe(HardKind::kSheared, 4);
   sheared.shearDegrees = 0.2;
   sheared.paperHeight = 700.0;
   sheared.centerY = 450.0;
@@ -135,11 +187,19 @@ TEST(RefineCases, EachPageEffectRecognised) {
          const double left = std::atan2(q[0].x - q[3].x, q[3].y - q[0].y);
          EXPECT_NEAR(std::abs((left - top) * 180.0 / std::numbers::pi), 0.2, 0.05);
        }},
+      // The module takes the strip for the photo; run again without it, its
+      // answer lies on the photo in the page's coordinates, inside the rectangle.
       {"a bed strip is left out of the filter rectangle", Recipe(HardKind::kBedStrip, 1), 2.0,
        [](const Outcome& o) {
-         EXPECT_FALSE(o.raw.found);  // the module takes the strip for the photo
+         EXPECT_FALSE(o.raw.found);
          EXPECT_TRUE(Prepared(o, "bed-strip"));
-         EXPECT_TRUE(o.result.filterRect && o.result.prepared);
+         ASSERT_TRUE(o.result.filterRect && o.result.prepared);
+         EXPECT_TRUE(ScoreAnswer(o.page.truth, RawAnswerOf(*o.result.prepared)).found);
+         const PageAnalysis::FilterRect& rect = *o.result.filterRect;
+         for (const auto& corner : o.result.prepared->corners) {
+           EXPECT_TRUE(corner.y >= rect[0] && corner.x >= rect[1] && corner.y < rect[2] &&
+                       corner.x < rect[3]);
+         }
        }},
       {"heavy noise is smoothed for the module", Recipe(HardKind::kHeavyNoise, 1), 2.0,
        [](const Outcome& o) { EXPECT_TRUE(Prepared(o, "smooth-noise")); }},
@@ -150,20 +210,30 @@ TEST(RefineCases, EachPageEffectRecognised) {
            return s.status == PageAnalysis::SideStatus::kPageEdge;
          }));
        }},
+      // The module's box around part of a faint photo: refinement starts again
+      // from the photo's whole extent on the lid.
+      {"a partial box grows to the whole faint photo", Recipe(HardKind::kLowContrast, 1), 2.0,
+       grown, PartOf},
+      {"a partial box grows to the whole faint photo", Recipe(HardKind::kLowContrast, 2), 2.0,
+       grown, PartOf},
+      {"a partial box grows to the whole faint photo", Recipe(HardKind::kLowContrast, 3), 2.0,
+       grown, PartOf},
+      {"a blank page stays blank whatever the module claims", Recipe(HardKind::kBlank, 5), 0.0,
+       [](const Outcome&) {}, Claim},
+      {"a blank page has no photo", Recipe(HardKind::kBlank, 1), 0.0, noPhoto},
+      {"a blank page has no photo", Recipe(HardKind::kBlank, 2), 0.0, noPhoto},
+      {"a blank page has no photo", Recipe(HardKind::kBlank, 3), 0.0, noPhoto},
+      {"a blank page has no photo", Recipe(HardKind::kBlank, 4), 0.0, noPhoto},
   };
   for (const Case& c : cases) {
-    const Outcome o = RunPage(c.recipe);
-    SCOPED_TRACE(std::string(c.what) + ": " + o.page.name);
-    ExpectFound(o, c.limit);
+    const Outcome o = RunPage(c.recipe, c.fixed);
+    SCOPED_TRACE(std::string(c.what) + ": " + o.page.name + ": " + o.result.refined.reason);
+    if (c.limit > 0.0) {
+      ExpectFound(o, c.limit);
+    } else {
+      EXPECT_FALSE(o.refined.reported);
+    }
     c.check(o);
-  }
-}
-
-TEST(RefineCases, BlankPagesReportNoPhoto) {
-  for (uint32_t seed = 1; seed <= 4; ++seed) {
-    const Outcome o = RunPage(Recipe(HardKind::kBlank, seed));
-    EXPECT_FALSE(o.refined.falseAlarm) << o.page.name << ": " << o.result.refined.reason;
-    EXPECT_EQ(o.result.refined.status, PageAnalysis::RefineStatus::kNoPhoto) << o.page.name;
   }
 }
 
