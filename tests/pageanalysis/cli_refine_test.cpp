@@ -1,7 +1,7 @@
 // Refinement through the fringe program: the module's answer kept as it was
 // published beside the refined outline, outputs following the refined outline
-// (the paper or the picture inside its margin), --raw, preparations reported,
-// and the same results from worker processes.
+// (the paper or the picture inside its margin), --raw, preparations reported.
+// Workers give the same refined results as one process: tests/fringe's batch test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -161,6 +161,11 @@ TEST_F(RefineCli, PreparationsAreReported) {
   recipe.bedStripWidth = 30.0;
   const std::string page = WriteHardPage("strip.png", recipe);
   const auto line = OnlyLine(Fringe({"detect", "--json", page}));
+  // The module's own fields are those of its first run, on the whole page.
+  const auto raw = OnlyLine(Fringe({"detect", "--json", "--raw", page}));
+  EXPECT_EQ(line["corners"], raw["corners"]);
+  EXPECT_EQ(line["confidence"], raw["confidence"]);
+  EXPECT_EQ(line["angle"].get<double>(), raw["angle"].get<double>());
   const auto& r = line["refined"];
   ASSERT_EQ(r["preparations"].size(), 1u) << r.dump();
   EXPECT_EQ(r["preparations"][0]["kind"], "bed-strip");
@@ -188,31 +193,6 @@ TEST_F(RefineCli, NothingOnThePageOverridesTheModulesFalsePhoto) {
   EXPECT_EQ(line["status"], "not_found");
   EXPECT_EQ(line["refined"]["status"], "no-photo");
   EXPECT_EQ(line["confidence"], 255);  // the module's own answer stands in its fields
-}
-
-TEST_F(RefineCli, WorkersGiveTheSameRefinedResults) {
-  std::vector<std::string> pages;
-  const Synth::HardKind kinds[] = {Synth::HardKind::kShadowBand, Synth::HardKind::kWhiteBorder,
-                                   Synth::HardKind::kBedStrip, Synth::HardKind::kSheared};
-  for (const auto kind : kinds) {
-    std::string name(Synth::HardKindName(kind));
-    name += ".png";
-    pages.push_back(WriteHardPage(name, Synth::MakeHardPageRecipe(kind, 4, 900, 700)));
-  }
-  std::vector<std::string> one{"detect", "--json", "-q", "-j", "1"},
-      two{"detect", "--json", "-q", "-j", "2"};
-  one.insert(one.end(), pages.begin(), pages.end());
-  two.insert(two.end(), pages.begin(), pages.end());
-  auto strip = [](std::vector<nlohmann::json> lines) {
-    for (auto& l : lines) {
-      l.erase("times_ms");
-    }
-    return lines;
-  };
-  const auto a = strip(Fringe(one).JsonLines());
-  const auto b = strip(Fringe(two).JsonLines());
-  ASSERT_EQ(a.size(), pages.size());
-  EXPECT_EQ(a, b);
 }
 
 }  // namespace
