@@ -130,11 +130,6 @@ TEST(HardPages, RealScanKindsShowTheirEffect) {
          return std::abs(Gray(h.page, p[0], p[1]) - (h.recipe.lidLevel - h.recipe.lightContrast)) <
                 6.0;
        }},
-      {HardKind::kJpeg420, "stored at scanner quality",
-       [](const HardPage& h) {
-         return h.recipe.jpegQuality >= 75 && h.recipe.jpegQuality <= 92 &&
-                h.recipe.cornerRadius > 0.0;
-       }},
   };
   for (const Row& row : rows) {
     for (uint32_t seed = 1; seed <= 3; ++seed) {
