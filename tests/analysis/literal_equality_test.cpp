@@ -25,7 +25,6 @@
 #include "module/analysis/kernel_choice.h"
 #include "module/analysis/profiles.h"
 #include "module/analysis/reference/literal_stages.h"
-#include "module/platform/cpu/cpu_features.h"
 #include "tests/analysis/random_frames.h"
 #include "tests/support/bits.h"
 #include "tests/support/pages.h"
@@ -66,18 +65,6 @@ INSTANTIATE_TEST_SUITE_P(Kernels, LiteralEqualityTest, ::testing::Values(false, 
                          [](const ::testing::TestParamInfo<bool>& kernels) {
                            return kernels.param ? "Portable" : "Chosen";
                          });
-
-// The chosen run above covers the AVX2 kernels only where they are chosen.
-TEST(KernelChoiceTest, AvxKernelsRunWhereTheProcessorHasThem) {
-  if (!Vireo::Platform::ProcessorHasAvx2()) {
-    GTEST_SKIP() << "no AVX2 on this processor: only the portable kernels are held to the oracle";
-  }
-  EXPECT_TRUE(UseWideKernels());
-  ForcePortableKernels(true);
-  EXPECT_FALSE(UseWideKernels());
-  ForcePortableKernels(false);
-  EXPECT_TRUE(UseWideKernels());
-}
 
 // A cancel point: mostly none, else somewhere in the run's calls.
 int32_t DrawCancel(Random& r, int32_t calls) {

@@ -10,27 +10,6 @@
 
 namespace AnalysisTest {
 
-uint64_t Random::Next() {
-  state_ += 0x9E3779B97F4A7C15ULL;
-  uint64_t z = state_;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
-int32_t Random::Between(int32_t lo, int32_t hi) {
-  const auto span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo + 1);
-  return static_cast<int32_t>(lo + static_cast<int64_t>(Next() % span));
-}
-
-bool Random::Chance(int32_t percent) {
-  return Between(0, 99) < percent;
-}
-
-double Random::Unit() {
-  return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
-}
-
 std::string FrameCase::Describe() const {
   std::ostringstream out;
   out << "seed " << seed << ": " << width << "x" << height << " mode " << imageMode << " planes "

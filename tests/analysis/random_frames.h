@@ -9,25 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/random.h"
 #include "tests/support/test_frame.h"
 
 namespace AnalysisTest {
 
-// A small deterministic generator (SplitMix64): the same seed gives the same
-// numbers with every compiler and standard library.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t Next();
-  // A whole number in lo ... hi inclusive.
-  int32_t Between(int32_t lo, int32_t hi);
-  // True with probability percent / 100.
-  bool Chance(int32_t percent);
-  double Unit();  // in [0, 1)
-
- private:
-  uint64_t state_;
-};
+using TestSupport::Random;
 
 enum class Content : int32_t {
   kPage,        // a synthetic scanned page with a turned photo

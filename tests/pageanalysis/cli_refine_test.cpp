@@ -1,7 +1,7 @@
 // Refinement through the fringe program: the module's answer kept as it was
 // published beside the refined outline, outputs following the refined outline
-// (the paper or the picture inside its margin), --raw, preparations reported,
-// and the same results from worker processes.
+// (the paper or the picture inside its margin), --raw, preparations reported.
+// Workers give the same refined results as one process: tests/fringe's batch test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +95,7 @@ TEST_F(RefineCli, CropFollowsThePaperOrThePictureInsideItsMargin) {
       {"crop", "--json", "--format", "png", "--edge", "inner", page, "-o", tmp_ / "picture"}));
   const auto rawLine =
       OnlyLine(Fringe({"crop", "--json", "--format", "png", "--raw", page, "-o", tmp_ / "raw"}));
+  EXPECT_TRUE(pictureLine["refined"]["margin"].get<bool>());
   const vips::VImage paper =
       vips::VImage::new_from_file(paperLine["photo"].get<std::string>().c_str());
   const vips::VImage picture =
@@ -118,25 +119,17 @@ TEST_F(RefineCli, CropFollowsThePaperOrThePictureInsideItsMargin) {
   EXPECT_LT(border(picture), 200.0);
 }
 
-TEST_F(RefineCli, EdgeInnerSaysWhetherAMarginWasFound) {
-  struct Row {
-    Synth::HardKind kind;
-    bool margin;
-  };
-  for (const Row row :
-       {Row{Synth::HardKind::kWhiteBorder, true}, Row{Synth::HardKind::kPlain, false}}) {
-    const std::string name(Synth::HardKindName(row.kind));
-    const std::string page =
-        WriteHardPage(name + ".png", Synth::MakeHardPageRecipe(row.kind, 2, 1000, 750));
-    const RunOutcome run =
-        Fringe({"crop", "--json", "--format", "png", "--edge", "inner", page, "-o", tmp_ / name});
-    const nlohmann::json line = OnlyLine(run);
-    EXPECT_EQ(line["refined"]["margin"].get<bool>(), row.margin) << name;
-    // Without a margin the crop falls back to the paper's edge, with a warning.
-    EXPECT_EQ(run.err.find("--edge inner: no white margin found") != std::string::npos, !row.margin)
-        << name << ": " << run.err;
-    EXPECT_EQ(line["status"], "found") << name;
-  }
+// Without a margin --edge inner falls back to the paper's edge, with a warning
+// (the white border's crop above shows the margin found).
+TEST_F(RefineCli, EdgeInnerWithoutAMarginCropsThePaper) {
+  const std::string page =
+      WriteHardPage("plain.png", Synth::MakeHardPageRecipe(Synth::HardKind::kPlain, 2, 1000, 750));
+  const RunOutcome run =
+      Fringe({"crop", "--json", "--format", "png", "--edge", "inner", page, "-o", tmp_ / "plain"});
+  const nlohmann::json line = OnlyLine(run);
+  EXPECT_FALSE(line["refined"]["margin"].get<bool>());
+  EXPECT_NE(run.err.find("--edge inner: no white margin found"), std::string::npos) << run.err;
+  EXPECT_EQ(line["status"], "found");
 }
 
 TEST_F(RefineCli, OutlinePictureIsDrawnOnTheRefinedOutline) {
@@ -168,6 +161,11 @@ TEST_F(RefineCli, PreparationsAreReported) {
   recipe.bedStripWidth = 30.0;
   const std::string page = WriteHardPage("strip.png", recipe);
   const auto line = OnlyLine(Fringe({"detect", "--json", page}));
+  // The module's own fields are those of its first run, on the whole page.
+  const auto raw = OnlyLine(Fringe({"detect", "--json", "--raw", page}));
+  EXPECT_EQ(line["corners"], raw["corners"]);
+  EXPECT_EQ(line["confidence"], raw["confidence"]);
+  EXPECT_EQ(line["angle"].get<double>(), raw["angle"].get<double>());
   const auto& r = line["refined"];
   ASSERT_EQ(r["preparations"].size(), 1u) << r.dump();
   EXPECT_EQ(r["preparations"][0]["kind"], "bed-strip");
@@ -186,40 +184,15 @@ TEST_F(RefineCli, NothingOnThePageOverridesTheModulesFalsePhoto) {
   // A blank page on which the module reports a photo.
   const std::string page = WriteHardPage(
       "blank.png", Synth::MakeHardPageRecipe(Synth::HardKind::kBlank, 7933, 2000, 1500));
-  const RunOutcome raw = Fringe({"detect", "--json", "--raw", page});
-  if (OnlyLine(raw)["status"] != "found")
-    GTEST_SKIP() << "the module reports no photo on this page";
+  // The module's answers never change, so this page stays one it is fooled by.
+  ASSERT_EQ(OnlyLine(Fringe({"detect", "--json", "--raw", page}))["status"], "found")
+      << "the module reports no photo on this page: choose a blank page it is fooled by";
   const RunOutcome refined = Fringe({"detect", "--json", page});
   EXPECT_EQ(refined.exitCode, 1);
   const auto line = OnlyLine(refined);
   EXPECT_EQ(line["status"], "not_found");
   EXPECT_EQ(line["refined"]["status"], "no-photo");
   EXPECT_EQ(line["confidence"], 255);  // the module's own answer stands in its fields
-}
-
-TEST_F(RefineCli, WorkersGiveTheSameRefinedResults) {
-  std::vector<std::string> pages;
-  const Synth::HardKind kinds[] = {Synth::HardKind::kShadowBand, Synth::HardKind::kWhiteBorder,
-                                   Synth::HardKind::kBedStrip, Synth::HardKind::kSheared};
-  for (const auto kind : kinds) {
-    std::string name(Synth::HardKindName(kind));
-    name += ".png";
-    pages.push_back(WriteHardPage(name, Synth::MakeHardPageRecipe(kind, 4, 900, 700)));
-  }
-  std::vector<std::string> one{"detect", "--json", "-q", "-j", "1"},
-      two{"detect", "--json", "-q", "-j", "2"};
-  one.insert(one.end(), pages.begin(), pages.end());
-  two.insert(two.end(), pages.begin(), pages.end());
-  auto strip = [](std::vector<nlohmann::json> lines) {
-    for (auto& l : lines) {
-      l.erase("times_ms");
-    }
-    return lines;
-  };
-  const auto a = strip(Fringe(one).JsonLines());
-  const auto b = strip(Fringe(two).JsonLines());
-  ASSERT_EQ(a.size(), pages.size());
-  EXPECT_EQ(a, b);
 }
 
 }  // namespace

@@ -6,19 +6,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "tests/support/outlines.h"
+
 namespace PageAnalysis {
 namespace {
 
-Quad TurnedRectangle(double cx, double cy, double w, double h, double degrees) {
-  // Anticlockwise on screen (y downward) for a positive angle.
-  const double a = degrees * std::numbers::pi / 180.0;
-  const double c = std::cos(a), s = std::sin(a);
-  const double local[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-  Quad q;
-  for (int k = 0; k < 4; ++k)
-    q[k] = {cx + local[k][0] * c + local[k][1] * s, cy - local[k][0] * s + local[k][1] * c};
-  return q;
-}
+using TestSupport::TurnedRectangle;
 
 TEST(Geometry, LinesMeetWhereBothRun) {
   const auto a = LineThrough({0, 0}, {10, 10});
@@ -39,7 +32,7 @@ TEST(Geometry, NearlyParallelSidesGiveNoCorner) {
 }
 
 TEST(Geometry, CornersOfTheSidesOfAQuadAreItsCorners) {
-  const Quad q = TurnedRectangle(400, 300, 300, 200, 7.0);
+  const Quad q = TurnedRectangle({400, 300}, 300, 200, 7.0);
   const auto sides = SidesOf(q);
   ASSERT_TRUE(sides);
   const auto back = CornersOf(*sides);
@@ -51,10 +44,11 @@ TEST(Geometry, CornersOfTheSidesOfAQuadAreItsCorners) {
 }
 
 TEST(Geometry, AngleIsPositiveForAPhotoTurnedAnticlockwise) {
-  EXPECT_NEAR(OutlineAngleDegrees(TurnedRectangle(500, 500, 400, 300, 3.5)), 3.5, 1e-9);
-  EXPECT_NEAR(OutlineAngleDegrees(TurnedRectangle(500, 500, 400, 300, -12.0)), -12.0, 1e-9);
+  EXPECT_NEAR(OutlineAngleDegrees(TurnedRectangle({500, 500}, 400, 300, 3.5)), 3.5, 1e-9);
+  EXPECT_NEAR(OutlineAngleDegrees(TurnedRectangle({500, 500}, 400, 300, -12.0)), -12.0, 1e-9);
   // Sides near the folding limit do not cancel each other.
-  EXPECT_NEAR(std::abs(OutlineAngleDegrees(TurnedRectangle(500, 500, 400, 300, 44.9))), 44.9, 1e-6);
+  EXPECT_NEAR(std::abs(OutlineAngleDegrees(TurnedRectangle({500, 500}, 400, 300, 44.9))), 44.9,
+              1e-6);
 }
 
 TEST(Geometry, FoldedDirectionStaysWithinAQuarterTurn) {
@@ -66,7 +60,7 @@ TEST(Geometry, FoldedDirectionStaysWithinAQuarterTurn) {
 }
 
 TEST(Geometry, ConvexClockwiseOutlinesOnly) {
-  const Quad q = TurnedRectangle(200, 200, 100, 80, 5.0);
+  const Quad q = TurnedRectangle({200, 200}, 100, 80, 5.0);
   EXPECT_TRUE(IsConvexClockwise(q));
   EXPECT_GT(QuadArea(q), 0.0);
   EXPECT_NEAR(QuadArea(q), 8000.0, 1e-6);

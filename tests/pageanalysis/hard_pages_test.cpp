@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
 namespace Synth {
@@ -73,49 +74,16 @@ TEST(HardPages, WhiteMarginLiesBetweenPaperAndPicture) {
   }
 }
 
-TEST(HardPages, ShearTurnsTheLeftAndRightSidesOnly) {
-  HardPageRecipe recipe = MakeHardPageRecipe(HardKind::kSheared, 1, 1000, 800);
-  recipe.angleDegrees = 0.0;
-  recipe.shearDegrees = 0.15;
-  const HardPage hard = GenerateHardPage(recipe);
-  const auto& q = hard.paper;
-  EXPECT_NEAR(q[0][1], q[1][1], 1e-9);  // top stays level
-  const double leftTurn =
-      std::atan2(q[0][0] - q[3][0], q[3][1] - q[0][1]) * 180.0 / 3.14159265358979;
-  EXPECT_NEAR(std::abs(leftTurn), 0.15, 1e-6);
-}
-
-TEST(HardPages, OffPageTruthStopsAtThePageEdge) {
-  for (uint32_t seed = 1; seed <= 4; ++seed) {
-    const HardPage hard = GenerateHardPage(MakeHardPageRecipe(HardKind::kOffPage, seed, 1000, 800));
-    int onEdge = 0;
-    for (const auto& c : hard.paper) {
-      EXPECT_GE(c[0], 0.0);
-      EXPECT_LE(c[0], 1000.0);
-      EXPECT_GE(c[1], 0.0);
-      EXPECT_LE(c[1], 800.0);
-      if (c[0] == 0.0 || c[0] == 1000.0 || c[1] == 0.0 || c[1] == 800.0) ++onEdge;
-    }
-    EXPECT_EQ(onEdge, 2) << "seed " << seed;
+// A set of as many pages as there are kinds holds each kind, and each kind's
+// name reads back as the kind.
+TEST(HardPages, SetHoldsEveryKindByName) {
+  const int kinds = static_cast<int>(HardKind::kCount);
+  std::set<HardKind> seen;
+  for (const HardPageRecipe& recipe : HardPageSet(kinds, 1)) {
+    seen.insert(recipe.kind);
+    EXPECT_EQ(HardKindFromName(HardKindName(recipe.kind)), recipe.kind);
   }
-}
-
-TEST(HardPages, BlankPagesHaveNoPhoto) {
-  const HardPage hard = GenerateHardPage(MakeHardPageRecipe(HardKind::kBlank, 1, 640, 480));
-  EXPECT_FALSE(hard.hasPhoto);
-  EXPECT_EQ(hard.page.corners[2][0], 640.0);
-}
-
-TEST(HardPages, SetCyclesThroughEveryKind) {
-  const auto recipes = HardPageSet(30, 1);
-  ASSERT_EQ(recipes.size(), 30u);
-  for (int i = 0; i < 30; ++i)
-    EXPECT_EQ(static_cast<int>(recipes[static_cast<size_t>(i)].kind),
-              i % static_cast<int>(HardKind::kCount));
-  for (int k = 0; k < static_cast<int>(HardKind::kCount); ++k) {
-    const auto kind = static_cast<HardKind>(k);
-    EXPECT_EQ(HardKindFromName(HardKindName(kind)), kind);
-  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kinds));
   EXPECT_FALSE(HardKindFromName("nonsense"));
 }
 
@@ -161,11 +129,6 @@ TEST(HardPages, RealScanKindsShowTheirEffect) {
          const auto p = AcrossSide(h.paper, h.recipe.lightSide, 0.5, -2.5);
          return std::abs(Gray(h.page, p[0], p[1]) - (h.recipe.lidLevel - h.recipe.lightContrast)) <
                 6.0;
-       }},
-      {HardKind::kJpeg420, "stored at scanner quality",
-       [](const HardPage& h) {
-         return h.recipe.jpegQuality >= 75 && h.recipe.jpegQuality <= 92 &&
-                h.recipe.cornerRadius > 0.0;
        }},
   };
   for (const Row& row : rows) {

@@ -6,24 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
+
+#include "tests/support/outlines.h"
 
 namespace PageAnalysis {
 namespace {
 
-Vec2 Turned(Vec2 p, double degrees) {
-  const double a = degrees * std::numbers::pi / 180.0;
-  return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)};
-}
-
-// Corners of a w x h rectangle about `centre`, turned on screen by `degrees`,
-// clockwise from the top-left.
-Quad TurnedRectangle(Vec2 centre, double w, double h, double degrees) {
-  Quad q{Vec2{-w / 2, -h / 2}, Vec2{w / 2, -h / 2}, Vec2{w / 2, h / 2}, Vec2{-w / 2, h / 2}};
-  for (Vec2& p : q) p = centre + Turned(p, degrees);
-  return q;
-}
+using TestSupport::TurnedRectangle;
 
 void ExpectCornersNear(const Quad& got, const Quad& want, double limit) {
   for (size_t k = 0; k < 4; ++k) {
@@ -33,7 +23,7 @@ void ExpectCornersNear(const Quad& got, const Quad& want, double limit) {
 }
 
 TEST(MinimumAreaRectangle, RecoversATurnedRectangleFromItsPointsInCornerOrder) {
-  for (const double degrees : {-30.0, -7.5, 0.0, 12.0, 44.0}) {
+  for (const double degrees : {30.0, 7.5, 0.0, -12.0, -44.0}) {
     const Quad truth = TurnedRectangle({300, 200}, 240, 120, degrees);
     std::vector<Vec2> points(truth.begin(), truth.end());
     // Points inside and on the sides change nothing.
@@ -85,7 +75,7 @@ SampleArea WholePage(const GrayPage& page) {
 }
 
 TEST(SeedFromLid, OutlinesAFaintPhotoToWithinABlock) {
-  const Quad truth = TurnedRectangle({430, 340}, 520, 360, -6.0);
+  const Quad truth = TurnedRectangle({430, 340}, 520, 360, 6.0);
   const GrayPage page = Paint(&truth);
   const LidEstimate lid = EstimateLid(page.View());
   const auto seed = SeedFromLid(page.View(), lid, WholePage(page));
@@ -100,7 +90,7 @@ TEST(SeedFromLid, NothingOnABlankPageOrOutsideTheArea) {
   const GrayPage blank = Paint(nullptr);
   EXPECT_FALSE(SeedFromLid(blank.View(), EstimateLid(blank.View()), WholePage(blank)));
 
-  const Quad truth = TurnedRectangle({430, 340}, 520, 360, 3.0);
+  const Quad truth = TurnedRectangle({430, 340}, 520, 360, -3.0);
   const GrayPage page = Paint(&truth);
   const LidEstimate lid = EstimateLid(page.View());
   // An area on bare lid, beside the photo.
@@ -110,7 +100,7 @@ TEST(SeedFromLid, NothingOnABlankPageOrOutsideTheArea) {
 }
 
 TEST(DepartsOutside, OnlyAnOutlineInsideALargerRegionHasPhotoJustOutside) {
-  const Quad truth = TurnedRectangle({430, 340}, 520, 360, 4.0);
+  const Quad truth = TurnedRectangle({430, 340}, 520, 360, -4.0);
   const GrayPage page = Paint(&truth);
   const LidEstimate lid = EstimateLid(page.View());
   const SampleArea area = WholePage(page);

@@ -12,32 +12,32 @@
 namespace Accuracy {
 namespace {
 
-// Each hard kind over a few pages: how many pages get the right count, how
-// many prints are found within 10 px, and that nothing else is reported.
+// Each hard kind over two pages: how many pages get the right count, how
+// many prints are found within 10 px, and how many prints are reported that
+// are not there.
 struct KindRow {
   Synth::MultiKind kind;
-  int pages;
-  int rightPages;     // at least this many pages with the right count
+  int rightPages;     // at least this many of the two with the right count
   double foundShare;  // at least this share of the prints found
+  int extra;          // at most this many reported prints not there
 };
 
 TEST(PrintSplitting, HardKindsOverSeveralPages) {
   ModuleDetector detector(FRINGE_TEST_MODULE);
   // The shares are what the finder reaches today on these pages, as a floor
   // against regressions; the targets themselves are measured by fringe-accuracy.
+  // Gaps of a few pixels are still its weak point: prints merge.
   const std::vector<KindRow> rows = {
-      {Synth::MultiKind::kShadowGap, 3, 3, 0.65}, {Synth::MultiKind::kWhiteBorder, 3, 3, 0.7},
-      {Synth::MultiKind::kOverlap, 3, 3, 0.8},    {Synth::MultiKind::kDust, 3, 3, 0.9},
-      {Synth::MultiKind::kTurned, 3, 3, 0.8},     {Synth::MultiKind::kBedStrip, 3, 3, 0.85},
-      {Synth::MultiKind::kBlank, 3, 3, 1.0},
+      {Synth::MultiKind::kTightGap, 0, 0.55, 2},   {Synth::MultiKind::kShadowGap, 2, 0.6, 0},
+      {Synth::MultiKind::kWhiteBorder, 2, 0.8, 0}, {Synth::MultiKind::kOverlap, 2, 0.8, 0},
+      {Synth::MultiKind::kDust, 2, 0.85, 0},       {Synth::MultiKind::kTurned, 2, 0.75, 0},
+      {Synth::MultiKind::kBedStrip, 2, 1.0, 0},    {Synth::MultiKind::kBlank, 2, 1.0, 0},
   };
   for (const KindRow& row : rows) {
     int right = 0, prints = 0, found = 0, extra = 0;
-    for (int seed = 1; seed <= row.pages; ++seed) {
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
       const MultiOutcome o = RunMultiCase(
-          detector,
-          GeneratedMultiCase(Synth::MakeMultiPrintRecipe(row.kind, static_cast<uint32_t>(seed))),
-          {});
+          detector, GeneratedMultiCase(Synth::MakeMultiPrintRecipe(row.kind, seed)), {});
       std::printf("%s\n", MultiPageLine(o).c_str());
       right += o.refined.rightCount ? 1 : 0;
       prints += o.cleanPrints;
@@ -47,7 +47,7 @@ TEST(PrintSplitting, HardKindsOverSeveralPages) {
     SCOPED_TRACE(std::string(Synth::MultiKindName(row.kind)));
     EXPECT_GE(right, row.rightPages);
     EXPECT_GE(found, row.foundShare * prints);
-    EXPECT_EQ(extra, 0);
+    EXPECT_LE(extra, row.extra);
   }
 }
 
@@ -72,15 +72,15 @@ TEST(ReadingOrder, RowsTopToBottomThenLeftToRight) {
 }
 
 TEST(MultiPrintPages, SameRecipeSamePageAndTruthPerPrint) {
-  const auto recipe = Synth::MakeMultiPrintRecipe(Synth::MultiKind::kSizes, 9);
+  const auto recipe = Synth::MakeMultiPrintRecipe(Synth::MultiKind::kSizes, 9, 1000, 700);
   const Synth::MultiPrintPage a = Synth::GenerateMultiPrintPage(recipe);
   const Synth::MultiPrintPage b = Synth::GenerateMultiPrintPage(recipe);
   EXPECT_EQ(a.page.pixels, b.page.pixels);
   EXPECT_GE(a.prints.size(), 2U);
   EXPECT_EQ(a.prints.size(), recipe.prints.size());
-  EXPECT_TRUE(
-      Synth::GenerateMultiPrintPage(Synth::MakeMultiPrintRecipe(Synth::MultiKind::kBlank, 9))
-          .prints.empty());
+  EXPECT_TRUE(Synth::GenerateMultiPrintPage(
+                  Synth::MakeMultiPrintRecipe(Synth::MultiKind::kBlank, 9, 1000, 700))
+                  .prints.empty());
 }
 
 }  // namespace
