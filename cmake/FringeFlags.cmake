@@ -30,6 +30,12 @@ if(FRINGE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(FRINGE_COVERAGE)
+  # Line counts for scripts/coverage.sh; never set for a build that is shipped.
+  add_compile_options(--coverage)
+  add_link_options(--coverage)
+endif()
+
 if(WIN32)
   # Windows has no separate loader path for the module's C++ runtime: carry it.
   add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE NOMINMAX
