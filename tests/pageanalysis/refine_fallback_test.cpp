@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace PageAnalysis {
@@ -65,21 +66,38 @@ TEST(RefineFallback, FindsEverySideOfAPlainPhoto) {
   }
 }
 
-TEST(RefineFallback, AnInvisibleSideKeepsTheModulesLine) {
-  // The photo fades into the lid toward its right side and has no texture there.
-  const TestPage page = Paint([](int x, int y) {
-    const double fade = (480.0 - x) / 360.0;
-    return 240.0 - 150.0 * fade * fade + (x < 300 ? 10.0 * std::sin(0.5 * y) : 0.0);
-  });
-  const ModuleAnswer answer = Loose();
-  const Refinement r = RefineOutline(page.View(), answer);
-  ASSERT_EQ(r.status, RefineStatus::kPartial) << r.reason;
-  EXPECT_EQ(r.sides[kRight].status, SideStatus::kKept);
-  EXPECT_EQ(r.sides[kLeft].status, SideStatus::kRefined);
-  // The right corners lie on the module's right side.
-  EXPECT_NEAR(r.outline[1].x, 482.0, 1e-6);
-  EXPECT_NEAR(r.outline[2].x, 482.0, 1e-6);
-  EXPECT_NEAR(r.outline[0].x, 119.5, 0.3);
+TEST(RefineFallback, AnUnsupportedSideKeepsTheModulesLine) {
+  struct Row {
+    const char* name;
+    double (*photo)(int x, int y);
+  } rows[] = {
+      // The photo fades into the lid toward its right side and has no texture there.
+      {"a side that fades into the lid",
+       [](int x, int y) {
+         const double fade = (480.0 - x) / 360.0;
+         return 240.0 - 150.0 * fade * fade + (x < 300 ? 10.0 * std::sin(0.5 * y) : 0.0);
+       }},
+      // Light sky up to the right side, a faint step in it 20 px inside the
+      // paper's edge and barely a step at the edge itself.
+      {"a faint step in light sky well inside the side",
+       [](int x, int y) {
+         if (x < 300) return Texture(x, y);
+         const double sky = 200.0 + 0.2 * (x - 300);
+         return x < 460 ? sky : sky + 4.0 + 0.15 * (x - 460);
+       }},
+  };
+  for (const Row& row : rows) {
+    const TestPage page = Paint(row.photo);
+    const Refinement r = RefineOutline(page.View(), Loose());
+    ASSERT_EQ(r.status, RefineStatus::kPartial) << row.name << ": " << r.reason;
+    EXPECT_NE(r.reason.find("right"), std::string::npos) << row.name << ": " << r.reason;
+    EXPECT_EQ(r.sides[kRight].status, SideStatus::kKept) << row.name;
+    EXPECT_EQ(r.sides[kLeft].status, SideStatus::kRefined) << row.name;
+    // The right corners lie on the module's right side.
+    EXPECT_NEAR(r.outline[1].x, 482.0, 1e-6) << row.name;
+    EXPECT_NEAR(r.outline[2].x, 482.0, 1e-6) << row.name;
+    EXPECT_NEAR(r.outline[0].x, 119.5, 0.3) << row.name;
+  }
 }
 
 TEST(RefineFallback, NothingOnThePageMeansNoPhoto) {
