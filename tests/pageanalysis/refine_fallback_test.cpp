@@ -77,13 +77,13 @@ TEST(RefineFallback, AnUnsupportedSideKeepsTheModulesLine) {
          const double fade = (480.0 - x) / 360.0;
          return 240.0 - 150.0 * fade * fade + (x < 300 ? 10.0 * std::sin(0.5 * y) : 0.0);
        }},
-      // Light sky up to the right side, a faint step in it 20 px inside the
+      // Light sky up to the right side, a faint step in it 12 px inside the
       // paper's edge and barely a step at the edge itself.
       {"a faint step in light sky well inside the side",
        [](int x, int y) {
          if (x < 300) return Texture(x, y);
          const double sky = 200.0 + 0.2 * (x - 300);
-         return x < 460 ? sky : sky + 4.0 + 0.15 * (x - 460);
+         return x < 468 ? sky : sky + 4.0 + 0.15 * (x - 468);
        }},
   };
   for (const Row& row : rows) {
