@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace PageAnalysis {
 namespace {
@@ -198,21 +199,26 @@ void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels)
   const LidEstimate lid = EstimateLid(view);
   if (lid.level <= 0.0) return;
   // Along a row the surface is a quadratic in u alone: its coefficients once
-  // per row, so that a 600 dpi page costs one division per pixel.
+  // per row. The row's gains go into a buffer, one per value, so that the
+  // loop over the values (one multiplication each) is vectorised; the
+  // arithmetic is the same, value for value.
   const std::array<double, 6>& k = lid.surface;
   const double du = 1.0 / width;
+  const size_t rowValues = static_cast<size_t>(width) * static_cast<size_t>(channels);
+  std::vector<double> gains(rowValues);
   for (int y = 0; y < height; ++y) {
-    uint8_t* p = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) *
-                                     static_cast<size_t>(channels);
     const double v = (y + 0.5) / height;
     const double a = k[0] + k[2] * v + k[5] * v * v;
     const double b = k[1] + k[4] * v;
-    for (int x = 0; x < width; ++x, p += channels) {
+    for (int x = 0; x < width; ++x) {
       const double u = (x + 0.5) * du;
       const double gain = kWhite / std::max(16.0, a + (b + k[3] * u) * u);
-      for (int c = 0; c < channels; ++c)
-        p[c] = static_cast<uint8_t>(std::min(255.0, p[c] * gain + 0.5));
+      for (int c = 0; c < channels; ++c) gains[static_cast<size_t>(x * channels + c)] = gain;
     }
+    uint8_t* p = pixels.data() + static_cast<size_t>(y) * rowValues;
+    const double* g = gains.data();
+    for (size_t i = 0; i < rowValues; ++i)
+      p[i] = static_cast<uint8_t>(static_cast<int>(std::min(255.0, p[i] * g[i] + 0.5)));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "pageanalysis/side_agreement.h"
@@ -189,15 +190,25 @@ void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOption
   }
 }
 
-// A side found only in the wider search, far inside the module's side, while
-// the other three sides confirm the module's: nothing says the paper ends
-// there (light sky against the lid ends where the picture darkens), so the
-// module's side is kept.
+// A side moved well inside the module's side on little evidence, while the
+// other three sides confirm the module's: nothing says the paper ends there
+// (light sky against the lid ends where the picture darkens), so the
+// module's side is kept. Little evidence: found only in the wider search and
+// beyond the first band's reach, or a faint step with neither a shadow band
+// outside nor a margin inside (a soft ramp in the picture).
+bool MovedInOnLittleEvidence(const SideWork& w, const Reach& reach, const RefineTuning& tuning) {
+  const SideResult& r = w.result;
+  if (r.status == SideStatus::kKept) return false;
+  if (w.wide && r.shift < -reach.in) return true;
+  return r.status != SideStatus::kPageEdge && r.shift < -tuning.confirmShift &&
+         r.contrast < tuning.inwardStep && !r.band && !r.margin;
+}
+
 void KeepUnconfirmedInwardMoves(std::array<SideWork, 4>& work, const Reach& reach,
                                 const RefineTuning& tuning) {
+  std::array<bool, 4> keep{};
   for (int k = 0; k < 4; ++k) {
-    SideWork& w = work[k];
-    if (!w.wide || w.result.status == SideStatus::kKept || w.result.shift >= -reach.in) continue;
+    if (!MovedInOnLittleEvidence(work[k], reach, tuning)) continue;
     int confirmed = 0;
     for (int j = 0; j < 4; ++j) {
       const SideResult& r = work[j].result;
@@ -205,7 +216,11 @@ void KeepUnconfirmedInwardMoves(std::array<SideWork, 4>& work, const Reach& reac
           std::abs(r.shift) <= tuning.confirmShift)
         ++confirmed;
     }
-    if (confirmed < 3) continue;
+    keep[k] = confirmed == 3;
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (!keep[k]) continue;
+    SideWork& w = work[k];
     w.result.status = SideStatus::kKept;
     w.result.line = LineInFrame(w.frame, 0.0, 0.0);
     w.result.shift = 0.0;
@@ -298,6 +313,17 @@ bool CornersStayNear(const Quad& corners, const Quad& module, const std::array<S
   return true;
 }
 
+// Which sides kept the module's line, by name.
+std::string KeptSidesReason(const std::array<SideWork, 4>& work) {
+  std::string names;
+  for (int k = 0; k < 4; ++k) {
+    if (work[k].result.status != SideStatus::kKept) continue;
+    names += names.empty() ? "" : ", ";
+    names += kSideNames[k];
+  }
+  return "kept from the module's answer: " + names;
+}
+
 // Acceptance: the refined sides' outline, when it is one and stays near the
 // module's; otherwise the module's answer with the reason.
 void Accept(const Quad& module, double moduleAngle, const std::array<SideWork, 4>& work,
@@ -331,7 +357,7 @@ void Accept(const Quad& module, double moduleAngle, const std::array<SideWork, 4
   out.outline = *corners;
   out.angle = AngleOfSides(*corners, out.sides, moduleAngle);
   out.status = refined == 4 ? RefineStatus::kRefined : RefineStatus::kPartial;
-  out.reason = refined == 4 ? "every side found again" : "some sides kept from the module's answer";
+  out.reason = refined == 4 ? "every side found again" : KeptSidesReason(work);
   out.picture = *corners;
   if (vote.margin) {
     if (const auto inner = CornersOf(vote.inner); inner && IsConvexClockwise(*inner)) {

@@ -23,6 +23,11 @@ struct RefineTuning {
   // keeps the module's line when the other three sides each lie within this
   // many px of the module's (light-side pages: sky as bright as the lid).
   double confirmShift = 6.0;
+  // A side moved further in than confirmShift on a step fainter than this
+  // (gray levels), with no shadow band outside and no margin inside, keeps
+  // the module's line on the same condition: a soft ramp in a light picture
+  // was taken for the paper's edge 25 px inside it (light-side pages).
+  double inwardStep = 12.0;
   // Deeper look for a pale margin's inner edge: past the widest margin by
   // (px), outward past the edge by (px); the deeper reading must place the
   // paper's edge within (px) of the first.

@@ -3,9 +3,12 @@
 // preparation (which also measures the lid), refinement alone (given that
 // lid, as in the pipeline) and the whole pipeline. The summary at the
 // end gives refinement's CPU time as a share of detection's on each page.
+// A grey-lid page the size of an A4 scan at 600 dpi times lid levelling on
+// its own beside detection and the whole preparation.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "app/accuracy/memory_detector.h"
 #include "app/accuracy/module_detector.h"
 #include "app/accuracy/page_cases.h"
+#include "pageanalysis/lid_level.h"
 #include "pageanalysis/page_prep.h"
 #include "pageanalysis/pipeline.h"
 #include "pageanalysis/refine.h"
@@ -55,6 +59,21 @@ void Prepare(benchmark::State& state, BenchPage& page) {
   for (auto _ : state) benchmark::DoNotOptimize(PageAnalysis::PreparePage(page.page.page.View()));
 }
 
+// Levels a fresh copy each time, as preparation does.
+void LevelLid(benchmark::State& state, BenchPage& page) {
+  const PageAnalysis::PageImage view = page.page.page.View();
+  std::vector<uint8_t> pixels;
+  for (auto _ : state) {
+    state.PauseTiming();
+    pixels.assign(view.pixels, view.pixels + static_cast<size_t>(view.width) *
+                                                 static_cast<size_t>(view.height) *
+                                                 static_cast<size_t>(view.channels));
+    state.ResumeTiming();
+    PageAnalysis::LevelLid(pixels, view.width, view.height, view.channels);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
 void Refine(benchmark::State& state, BenchPage& page) {
   for (auto _ : state)
     benchmark::DoNotOptimize(
@@ -90,7 +109,7 @@ class ShareReporter : public benchmark::ConsoleReporter {
     for (const auto& [page, stages] : times_) {
       const auto detect = stages.find("DetectModule");
       if (detect == stages.end() || detect->second <= 0.0) continue;
-      for (const char* stage : {"DetectInMemory", "Prepare", "Refine"}) {
+      for (const char* stage : {"DetectInMemory", "Prepare", "Refine", "LevelLid"}) {
         const auto it = stages.find(stage);
         if (it != stages.end())
           std::printf("  %-14s %-16s %6.1f %%\n", page.c_str(), stage,
@@ -103,31 +122,45 @@ class ShareReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, double>> times_;
 };
 
+using Body = void (*)(benchmark::State&, BenchPage&);
+
+BenchPage& AddPage(const Synth::HardPageRecipe& recipe, const std::string& name) {
+  auto page = std::make_unique<BenchPage>();
+  page->name = name;
+  page->page = Accuracy::GeneratedCase(recipe);
+  page->answer = Module().Detect(page->page.page.View(), std::nullopt);
+  page->options.lid = PageAnalysis::SurveyPage(page->page.page.View()).lid;
+  Pages().push_back(std::move(page));
+  return *Pages().back();
+}
+
+void AddStages(BenchPage& page, std::initializer_list<std::pair<const char*, Body>> stages) {
+  for (const auto& [stage, body] : stages) {
+    BenchPage* p = &page;
+    benchmark::RegisterBenchmark((std::string(stage) + "/" + p->name).c_str(),
+                                 [body, p](benchmark::State& state) { body(state, *p); })
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
 void Register() {
   const Synth::HardKind kinds[] = {Synth::HardKind::kPlain, Synth::HardKind::kShadowBand,
                                    Synth::HardKind::kWhiteBorder};
   for (const auto kind : kinds) {
-    auto page = std::make_unique<BenchPage>();
-    page->name = std::string(Synth::HardKindName(kind));
-    page->page = Accuracy::GeneratedCase(Synth::MakeHardPageRecipe(kind, 1, 2000, 1500));
-    page->answer = Module().Detect(page->page.page.View(), std::nullopt);
-    page->options.lid = PageAnalysis::SurveyPage(page->page.page.View()).lid;
-    Pages().push_back(std::move(page));
+    AddStages(AddPage(Synth::MakeHardPageRecipe(kind, 1, 2000, 1500),
+                      std::string(Synth::HardKindName(kind))),
+              {{"DetectModule", DetectModule},
+               {"DetectInMemory", DetectInMemory},
+               {"Prepare", Prepare},
+               {"Refine", Refine},
+               {"Pipeline", Pipeline}});
   }
-  using Body = void (*)(benchmark::State&, BenchPage&);
-  const std::pair<const char*, Body> stages[] = {{"DetectModule", DetectModule},
-                                                 {"DetectInMemory", DetectInMemory},
-                                                 {"Prepare", Prepare},
-                                                 {"Refine", Refine},
-                                                 {"Pipeline", Pipeline}};
-  for (auto& page : Pages()) {
-    for (const auto& [stage, body] : stages) {
-      BenchPage* p = page.get();
-      benchmark::RegisterBenchmark((std::string(stage) + "/" + p->name).c_str(),
-                                   [body, p](benchmark::State& state) { body(state, *p); })
-          ->Unit(benchmark::kMillisecond);
-    }
-  }
+  // A4 at 600 dpi in colour, on a lid grey enough to be levelled.
+  Synth::HardPageRecipe a4 = Synth::MakeHardPageRecipe(Synth::HardKind::kGreyLid, 1, 4961, 7016);
+  a4.color = true;
+  a4.lidLevel = 140.0;
+  AddStages(AddPage(a4, "grey-lid-600dpi"),
+            {{"DetectModule", DetectModule}, {"Prepare", Prepare}, {"LevelLid", LevelLid}});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/support/random.h"
@@ -26,6 +27,14 @@ double Texture(int x, int y) {
 double FadingRight(int x, int y) {
   const double fade = (480.0 - x) / 360.0;
   return 240.0 - 150.0 * fade * fade + (x < 300 ? 10.0 * std::sin(0.5 * y) : 0.0);
+}
+
+// Light sky up to the right side, a faint step in it 12 px inside the paper's
+// edge and barely a step at the edge itself.
+double FaintStepInSky(int x, int y) {
+  if (x < 300) return Texture(x, y);
+  const double sky = 200.0 + 0.2 * (x - 300);
+  return x < 468 ? sky : sky + 4.0 + 0.15 * (x - 468);
 }
 
 // A 640 x 480 gray page: the lid, with a photo over [120, 480) x [100, 360).
@@ -65,6 +74,16 @@ void ExpectAnswerKept(const Refinement& r, const ModuleAnswer& answer) {
   EXPECT_EQ(r.angle, answer.angle);
 }
 
+void ExpectRightKept(const Refinement& r, const ModuleAnswer&) {
+  EXPECT_NE(r.reason.find("right"), std::string::npos) << r.reason;
+  EXPECT_EQ(r.sides[kRight].status, SideStatus::kKept);
+  EXPECT_EQ(r.sides[kLeft].status, SideStatus::kRefined);
+  // The right corners lie on the module's right side.
+  EXPECT_NEAR(r.outline[1].x, 482.0, 1e-6);
+  EXPECT_NEAR(r.outline[2].x, 482.0, 1e-6);
+  EXPECT_NEAR(r.outline[0].x, 119.5, 0.3);
+}
+
 TEST(RefineFallback, StatusAndOutlineOfEachCase) {
   const auto same = [](ModuleAnswer&) {};
   const std::vector<Row> rows = {
@@ -85,15 +104,9 @@ TEST(RefineFallback, StatusAndOutlineOfEachCase) {
          }
        }},
       {"an invisible side keeps the module's line", FadingRight, same, false,
-       RefineStatus::kPartial,
-       [](const Refinement& r, const ModuleAnswer&) {
-         EXPECT_EQ(r.sides[kRight].status, SideStatus::kKept);
-         EXPECT_EQ(r.sides[kLeft].status, SideStatus::kRefined);
-         // The right corners lie on the module's right side.
-         EXPECT_NEAR(r.outline[1].x, 482.0, 1e-6);
-         EXPECT_NEAR(r.outline[2].x, 482.0, 1e-6);
-         EXPECT_NEAR(r.outline[0].x, 119.5, 0.3);
-       }},
+       RefineStatus::kPartial, ExpectRightKept},
+      {"a faint step well inside the side keeps the module's line", FaintStepInSky, same, false,
+       RefineStatus::kPartial, ExpectRightKept},
       {"nothing on the page means no photo", Lid, same, false, RefineStatus::kNoPhoto,
        [](const Refinement& r, const ModuleAnswer&) { EXPECT_FALSE(r.reason.empty()); }},
       {"the module's no photo is passed on", Texture, [](ModuleAnswer& a) { a.confidence = 0; },
