@@ -1,11 +1,13 @@
 // A run that a host ends at a failing continue, without finish: the filter
-// object lives on into the next run, which may come from a host whose tables
-// are all new. Nothing taken from the first run's record may be called then.
+// object lives on into the next run, carrying its code, and that run may come
+// from a host whose tables are all new. Nothing taken from the first run's
+// record may be called then.
 #include "standin/key_string_dictionary.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace {
 
+using E2E::FailureRecord;
 using E2E::ModuleTest;
 using E2E::RecordValues;
 using Standin::Proc;
@@ -66,6 +68,28 @@ TEST_F(RunWithoutFinish, AContinueThatRaisesGivesBackItsSuitesBeforeTheHostGoes)
     EXPECT_GT(use.acquired, 0) << name;
     EXPECT_EQ(use.released, use.acquired) << name;
   }
+}
+
+TEST_F(RunWithoutFinish, ACancelledRunsObjectEndsTheNextRunWithTheFailureRecord) {
+  auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 6.0)));
+  host->CancelAt(1);
+  Standin::RunReport report = host->Run();
+  host->Faults().Restore(Proc::kAbort);
+  EXPECT_EQ(report.results[Standin::kContinue], 1);
+  EXPECT_FALSE(report.called[Standin::kFinish]);
+
+  // The next run reuses that object: no analysis, the failure record, and
+  // finish clears the code without writing a descriptor.
+  report = host->Run({.continues = 0});
+  EXPECT_EQ(report.results, (std::array<int16_t, 6>{}));
+  EXPECT_TRUE(host->ProgressCalls().empty());
+  EXPECT_EQ(RecordValues(*host), (std::vector<std::array<int16_t, 9>>{FailureRecord(300, 400)}));
+  EXPECT_FALSE(host->LastDescriptor());
+
+  host->Run();
+  EXPECT_EQ(RecordValues(*host)[0][8], 255);
+  EXPECT_TRUE(host->LastDescriptor());
+  ExpectClean(*host);
 }
 
 }  // namespace

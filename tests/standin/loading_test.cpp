@@ -7,7 +7,7 @@
 
 #include "standin/error.h"
 #include "standin/module.h"
-#include "tests/standin/test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
