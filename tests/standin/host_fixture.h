@@ -16,19 +16,23 @@ class ScriptedHostTest : public ::testing::Test {
       : module_(Scripted::MakeModule()), host_(*module_, std::move(document)) {}
   ~ScriptedHostTest() override { Scripted::SetScript(nullptr); }
 
-  // Runs `body` as the module's work for one selector of the current run and
-  // answers the result word.
-  int16_t During(int16_t selector, const std::function<void(Scripted::HostSide&)>& body) {
+  // Runs `body` as the module's work for one selector of the current run of
+  // `host` (this test's host unless named) and answers the result word.
+  static int16_t During(Standin::Host& host, int16_t selector,
+                        const std::function<void(Scripted::HostSide&)>& body) {
     bool ran = false;
     Scripted::SetScript([&](int16_t, uint8_t* record, int16_t*) {
       ran = true;
       Scripted::HostSide side(record);
       body(side);
     });
-    const int16_t result = host_.Call(selector);
+    const int16_t result = host.Call(selector);
     // Checks inside the script count only if the host reached the module.
     EXPECT_TRUE(ran) << "the host never called the module for selector " << selector;
     return result;
+  }
+  int16_t During(int16_t selector, const std::function<void(Scripted::HostSide&)>& body) {
+    return During(host_, selector, body);
   }
 
   // Problems the host noted, one per line, for failure messages.

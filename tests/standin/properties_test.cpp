@@ -1,7 +1,6 @@
-// Host properties: simple values, complex values handed over as handles, writes.
+// Host properties: simple values, unknown keys, writes. Complex values handed
+// over as handles are a row of the misuse table.
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include "standin/fourcc.h"
 #include "tests/standin/host_fixture.h"
@@ -32,30 +31,6 @@ TEST_F(Properties, SimpleValuesAndUnknownKeys) {
   });
   ASSERT_EQ(host_.Properties().Writes().size(), 1u);
   EXPECT_EQ(host_.Properties().Writes()[0].key, FourCC("wtch"));
-}
-
-TEST_F(Properties, ScratchVolumesComeAsWideTextInHandlesTheModuleOwns) {
-  host_.Properties().SetScratchVolumes({"/tmp/a", "D:/\xC3\xA9"});
-  host_.BeginRun();
-  During(2, [](Scripted::HostSide& side) {
-    intptr_t count = 0;
-    void* handle = nullptr;
-    ASSERT_EQ(side.GetProperty(kSignature, FourCC("nusv"), 0, &count, &handle), 0);
-    EXPECT_EQ(count, 2);
-    ASSERT_EQ(side.GetProperty(kSignature, FourCC("svlp"), 1, &count, &handle), 0);
-    ASSERT_NE(handle, nullptr);
-    ASSERT_EQ(side.HandleSize(handle), static_cast<int32_t>(5 * sizeof(wchar_t)));
-    std::wstring text(4, L'\0');
-    std::memcpy(text.data(), side.Lock(handle), 4 * sizeof(wchar_t));
-    EXPECT_EQ(text, L"D:/\u00E9");
-    side.Unlock(handle);
-    side.DisposeHandle(handle);
-    side.GetProperty(kSignature, FourCC("svlp"), 0, &count, &handle);  // never released
-  });
-  host_.CheckRunEnd();
-  std::string leak =
-      "leaked handle #2 of " + std::to_string(7 * sizeof(wchar_t)) + " bytes, property 'svlp' 0";
-  EXPECT_EQ(Problems(), leak + "\n");
 }
 
 }  // namespace
