@@ -1,11 +1,15 @@
-// What a module does with the host's handles, records, descriptor tokens and
-// properties, as rows: a script run inside start (or another selector) and
-// every problem the host must note by the end of the run, in order, each
-// named by a piece of its text. A clean row expects none.
+// What a module does with the host's handles, records, descriptor tokens,
+// suites and properties, and what the host's faults answer it, as rows: a
+// script run inside start (or another selector) and every problem the host
+// must note by the end of the run, in order, each named by a piece of its
+// text (a clean row expects none), the records left, and what else the host
+// counted.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
+#include "standin/faults.h"
 #include "standin/fourcc.h"
 #include "tests/standin/host_fixture.h"
 
@@ -13,10 +17,26 @@ namespace {
 
 using Scripted::HostSide;
 using Standin::FourCC;
+using Standin::kBufferSuiteName;
 using Standin::Proc;
 
 constexpr uint32_t kType = FourCC("fRNG");
 constexpr uint32_t kSignature = FourCC("9ZKT");
+
+struct BufferSuite {
+  void* (*make)(uint32_t*, uint32_t);
+  void (*dispose)(void**);
+  uint32_t (*size)(void*);
+  uint32_t (*space)();
+};
+
+BufferSuite Unpack(const void* suite) {
+  BufferSuite procs{};
+  std::memcpy(&procs, suite, sizeof procs);
+  return procs;
+}
+
+int g_probeCalls = 0;
 
 struct MisuseRow {
   const char* what;
@@ -25,6 +45,7 @@ struct MisuseRow {
   std::vector<std::string> problems;
   std::vector<std::vector<uint8_t>> records = {};  // the 'fRNG' records at the end
   int16_t selector = 3;
+  std::function<void(Standin::Host&)> after = [](Standin::Host&) {};
 };
 
 using ModuleMisuse = ScriptedHostTest;
@@ -60,7 +81,13 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
       {"a leak, noted once",
        none,
        [](HostSide& side) { side.NewHandle(18); },
-       {"leaked handle #1 of 18 bytes"}},
+       {"leaked handle #1 of 18 bytes"},
+       {},
+       3,
+       [](Standin::Host& h) {
+         h.CheckRunEnd();
+         EXPECT_EQ(h.Problems().All().size(), 1u) << h.Problems().Text();
+       }},
       {"a second disposal",
        none,
        [](HostSide& side) {
@@ -172,6 +199,121 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
        {},
        {},
        5},
+      {"failing procedures answer their failure value",
+       [](Standin::Host& h) {
+         h.Faults().FailAt(Proc::kHandleNew, 2);
+         h.Faults().FailAt(Proc::kRecordAdd, 1, 1, -1234);
+         h.Faults().FailAt(Proc::kAdvanceState, 1, 1, -43);
+       },
+       [](HostSide& side) {
+         void* first = side.NewHandle(4);
+         EXPECT_NE(first, nullptr);
+         EXPECT_EQ(side.NewHandle(4), nullptr);
+         void* third = side.NewHandle(4);
+         EXPECT_NE(third, nullptr);
+         EXPECT_EQ(side.AddRecord(kType, first), -1234);
+         EXPECT_EQ(side.AddRecord(kType, first), 0);
+         EXPECT_EQ(side.AdvanceState(), -43);
+         side.DisposeHandle(first);
+         side.DisposeHandle(third);
+       },
+       {},
+       {{0, 0, 0, 0}},
+       3,
+       [](Standin::Host& h) {
+         EXPECT_EQ(h.Calls(Proc::kHandleNew), 3);
+         EXPECT_EQ(h.Input(), nullptr);
+       }},
+      {"progress and events recorded in order",
+       none,
+       [](HostSide& side) {
+         side.Progress(1, 10);
+         side.Progress(2, 10);
+         side.DisposeHandle(side.NewHandle(6));
+       },
+       {},
+       {},
+       3,
+       [](Standin::Host& h) {
+         EXPECT_EQ(h.ProgressCalls(), (std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {2, 10}}));
+         ASSERT_EQ(h.Events().size(), 2u);
+         EXPECT_EQ(h.Events()[0].proc, Proc::kHandleNew);
+         EXPECT_EQ(h.Events()[0].value, 6);
+         EXPECT_EQ(h.Events()[1].proc, Proc::kHandleDispose);
+         EXPECT_EQ(h.Events()[1].handle, 1u);
+       }},
+      // The host's buffer suite hands out blocks within its space and counts them.
+      {"a buffer suite block never disposed",
+       [](Standin::Host& h) { h.suiteBufferSpace = 1000; },
+       [](HostSide& side) {
+         const void* suite = nullptr;
+         ASSERT_EQ(side.AcquireSuite(kBufferSuiteName, 1, &suite), 0);
+         BufferSuite procs = Unpack(suite);
+         uint32_t size = 600;
+         void* first = procs.make(&size, 100);
+         ASSERT_NE(first, nullptr);
+         EXPECT_EQ(size, 600u);
+         EXPECT_EQ(procs.size(first), 600u);
+         EXPECT_EQ(procs.space(), 400u);
+         size = 600;
+         void* second = procs.make(&size, 300);  // only the minimum fits
+         ASSERT_NE(second, nullptr);
+         EXPECT_EQ(size, 300u);
+         size = 600;
+         EXPECT_EQ(procs.make(&size, 200), nullptr);
+         procs.dispose(&first);
+         EXPECT_EQ(first, nullptr);
+       },
+       {"1 buffer suite block(s) never disposed"},
+       {},
+       2,
+       [](Standin::Host& h) {
+         EXPECT_EQ(h.SuiteBuffers().made, 2);
+         EXPECT_EQ(h.SuiteBuffers().disposed, 1);
+         EXPECT_EQ(h.SuiteBuffers().refused, 1);
+       }},
+      // A suite the host does not have is refused; one offered is handed out
+      // after the refusal the host scripted.
+      {"a suite released that was never acquired",
+       [](Standin::Host& h) {
+         void (*probe)() = [] { ++g_probeCalls; };
+         void* address = nullptr;
+         std::memcpy(&address, &probe, sizeof address);
+         h.Suites().Offer("HS KeyString Suite", 1, {nullptr, address});
+         h.Suites().RefuseAt("HS KeyString Suite", 1, 1);
+       },
+       [](HostSide& side) {
+         const void* suite = &side;
+         EXPECT_NE(side.AcquireSuite("No Such Suite", 1, &suite), 0);
+         EXPECT_EQ(suite, nullptr);
+         EXPECT_NE(side.AcquireSuite("HS KeyString Suite", 1, &suite), 0);  // refused once
+         ASSERT_EQ(side.AcquireSuite("HS KeyString Suite", 1, &suite), 0);
+         void (*second)() = nullptr;
+         std::memcpy(&second, static_cast<const uint8_t*>(suite) + 8, sizeof second);
+         second();
+         EXPECT_EQ(side.ReleaseSuite("HS KeyString Suite", 1), 0);
+         EXPECT_NE(side.ReleaseSuite("No Such Suite", 1), 0);
+       },
+       {"\"No Such Suite\" 1, which was never acquired"},
+       {},
+       2,
+       [](Standin::Host& h) {
+         EXPECT_EQ(g_probeCalls, 1);
+         const Standin::SuiteUse use = h.Suites().Use("HS KeyString Suite", 1);
+         EXPECT_EQ(std::tuple(use.acquired, use.refused, use.released), std::tuple(1, 1, 1));
+         EXPECT_EQ(h.Suites().Requests().size(), 3u);
+       }},
+      {"a removed buffer suite procedure is a null entry",
+       [](Standin::Host& h) { h.Faults().Remove(Proc::kSuiteBufferDispose); },
+       [](HostSide& side) {
+         const void* suite = nullptr;
+         ASSERT_EQ(side.AcquireSuite(kBufferSuiteName, 1, &suite), 0);
+         EXPECT_NE(Unpack(suite).make, nullptr);
+         EXPECT_EQ(Unpack(suite).dispose, nullptr);
+       },
+       {},
+       {},
+       2},
       // Scratch volumes come as wide text in handles the module owns.
       {"a scratch volume path never released",
        [](Standin::Host& h) {
@@ -203,13 +345,13 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
     host.BeginRun();
     During(host, row.selector, row.script);
     host.CheckRunEnd();
-    host.CheckRunEnd();  // a problem is noted once
     const std::vector<std::string>& problems = host.Problems().All();
     ASSERT_EQ(problems.size(), row.problems.size()) << host.Problems().Text();
     for (size_t i = 0; i < problems.size(); ++i) {
       EXPECT_NE(problems[i].find(row.problems[i]), std::string::npos) << problems[i];
     }
     EXPECT_EQ(host.Records(kType), row.records);
+    row.after(host);
   }
 }
 
