@@ -6,7 +6,6 @@
 
 #include "standin/fourcc.h"
 #include "tests/e2e/e2e_support.h"
-#include "tests/standin/scripted_module.h"
 #include "tests/support/bits.h"
 
 namespace {
@@ -65,7 +64,7 @@ TEST_F(Filter, CompleteRunPublishesOneRecordAndTheTenKeysInOrder) {
   EXPECT_EQ(descriptor.Integer(keys[1]), records[0][8]);
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(descriptor.Integer(keys[2 + i]), records[0][i]) << i;
   EXPECT_NEAR(*descriptor.Float(keys[0]), -6.0, 0.5);
-  EXPECT_EQ(Scripted::Read<int16_t>(host->DescriptorBlock().Data(), 4), 0);
+  EXPECT_EQ(host->DescriptorBlock().Get<int16_t>(4), 0);
   ExpectClean(*host);
 
   // A second run over the same document still leaves exactly one.

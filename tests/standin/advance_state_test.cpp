@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/standin/host_fixture.h"
+#include "tests/standin/scripted_module.h"
 
 namespace {
 

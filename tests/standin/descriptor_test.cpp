@@ -8,7 +8,7 @@
 
 #include "standin/descriptor.h"
 #include "standin/fourcc.h"
-#include "tests/standin/host_fixture.h"
+#include "tests/standin/scripted_module.h"
 #include "tests/support/bits.h"
 
 namespace {

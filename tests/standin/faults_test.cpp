@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "standin/faults.h"
-#include "tests/standin/host_fixture.h"
+#include "tests/standin/scripted_module.h"
 
 namespace {
 

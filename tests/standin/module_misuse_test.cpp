@@ -11,7 +11,7 @@
 
 #include "standin/faults.h"
 #include "standin/fourcc.h"
-#include "tests/standin/host_fixture.h"
+#include "tests/standin/scripted_module.h"
 
 namespace {
 

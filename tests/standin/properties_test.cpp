@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "standin/fourcc.h"
-#include "tests/standin/host_fixture.h"
+#include "tests/standin/scripted_module.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // checked at the literal byte offsets of the host's interface.
 #include <gtest/gtest.h>
 
-#include "tests/standin/host_fixture.h"
+#include "tests/standin/scripted_module.h"
 
 namespace {
 
