@@ -86,6 +86,8 @@ TEST_F(AdvanceState, EveryLayoutDeliversTheSamePixels) {
   } rows[] = {{{}, 60, 3},
               {{.bottomUp = true}, -60, 3},
               {{.rowPadding = 7, .columnPadding = 2}, 20 * 5 + 7, 5}};
+  // Padded output rows: the padding is no more the module's to write than the pixels.
+  host_.outputLayout = {.rowPadding = 3};
   for (const auto& row : rows) {
     host_.inputLayout = row.layout;
     DeliverAndCheck();
@@ -116,6 +118,14 @@ TEST_F(AdvanceState, WritingIntoTheOutputIsReportedButTheInputIsScratch) {
   EXPECT_NE(Problems().find("output buffer changed at byte " + std::to_string(30 * 160 - 1)),
             std::string::npos)
       << Problems();
+  // The first byte counts too.
+  host_.BeginRun();
+  During(3, [](Scripted::HostSide& side) {
+    Request(side.Record(), 0, 0, 30, 40, 0, 3);
+    ASSERT_EQ(side.AdvanceState(), 0);
+    Read<uint8_t*>(side.Record(), 100)[0] ^= 1;
+  });
+  EXPECT_NE(Problems().find("output buffer changed at byte 0\n"), std::string::npos) << Problems();
 }
 
 TEST_F(AdvanceState, OutputIsAViewOfTheDocumentOnlyWhereItsLayoutIsTheRequest) {

@@ -49,6 +49,7 @@ TEST_F(RecordLayout, EveryPointerAndTableIsInPlace) {
   const std::pair<size_t, int16_t> tables[] = {{224, 5}, {232, 4}, {256, 8}, {392, 2}};
   for (auto [offset, count] : tables) {
     void* table = Read<void*>(Record(), offset);
+    EXPECT_EQ(Read<int16_t>(table, 0), 1) << "version of the table at " << offset;
     EXPECT_EQ(Read<int16_t>(table, 2), count) << "table at " << offset;
     for (int position = 1; position <= count; ++position) {
       EXPECT_NE(Scripted::Proc<void (*)()>(table, position), nullptr)
