@@ -109,7 +109,8 @@ TEST_F(FaultTable, EachHostFaultEndsAsTheHostMustSeeIt) {
       {"broken scratch volume handles",
        [](Host& h) {
          const uint32_t signature = FourCC("9ZKT");
-         h.Properties().Set(signature, FourCC("nusv"), 0, {3, std::nullopt});
+         // A count that comes with a handle, which is the module's to dispose.
+         h.Properties().Set(signature, FourCC("nusv"), 0, {3, std::vector<uint8_t>(2, 0)});
          h.Properties().Set(signature, FourCC("svlp"), 0, {0, std::vector<uint8_t>{}});
          // No terminator and an odd size, then no handle at all.
          h.Properties().Set(signature, FourCC("svlp"), 1, {0, std::vector<uint8_t>(7, 0x41)});
