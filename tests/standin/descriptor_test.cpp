@@ -1,21 +1,17 @@
-// The descriptor's bytes, and the descriptor a write pass hands back. Token
-// misuse and failing puts are rows of the misuse table; an earlier descriptor
-// replaced in the block is end to end.
+// The descriptor's bytes. A write pass, token misuse and failing puts are rows
+// of the misuse table; an earlier descriptor replaced in the block is end to end.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "standin/descriptor.h"
 #include "standin/fourcc.h"
-#include "tests/standin/scripted_module.h"
 #include "tests/support/bits.h"
 
 namespace {
 
 using Standin::Descriptor;
 using Standin::FourCC;
-using Standin::Proc;
 
 using TestSupport::Bits;
 
@@ -45,21 +41,6 @@ TEST(DescriptorBytes, DamagedBytesAreRefused) {
   bytes[12] ^= 0xFF;  // the item's kind
   EXPECT_FALSE(Descriptor::Parse(bytes, &problem));
   EXPECT_FALSE(Descriptor::Parse({}, &problem));
-}
-
-using DescriptorWrite = ScriptedHostTest;
-
-TEST_F(DescriptorWrite, HostCollectsTheDescriptorLeftInTheBlockAtFinish) {
-  host_.BeginRun();
-  During(5, [](Scripted::HostSide& side) { EXPECT_EQ(side.WriteDescriptor(12.5, 255), 0); });
-  host_.CheckRunEnd();
-  EXPECT_TRUE(host_.Problems().Empty()) << Problems();
-  ASSERT_TRUE(host_.LastDescriptor());
-  EXPECT_EQ(host_.LastDescriptor()->Keys(),
-            (std::vector<uint32_t>{FourCC("angl"), FourCC("conf")}));
-  EXPECT_EQ(host_.LastDescriptor()->Float(FourCC("angl")), 12.5);
-  EXPECT_EQ(host_.LastDescriptor()->Integer(FourCC("conf")), 255);
-  EXPECT_EQ(Scripted::Read<void*>(host_.DescriptorBlock().Data(), 8), nullptr);
 }
 
 }  // namespace

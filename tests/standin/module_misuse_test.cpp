@@ -314,6 +314,46 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
        {},
        {},
        2},
+      {"simple properties, unknown keys and a write",
+       [](Standin::Host& h) {
+         h.Properties().Set(kSignature, FourCC("UIBR"), 0, {3, std::nullopt});
+       },
+       [](HostSide& side) {
+         intptr_t value = -1;
+         void* handle = nullptr;
+         EXPECT_EQ(side.GetProperty(kSignature, FourCC("UIBR"), 0, &value, &handle), 0);
+         EXPECT_EQ(value, 3);
+         EXPECT_EQ(handle, nullptr);
+         EXPECT_EQ(side.GetProperty(kSignature, FourCC("LGTB"), 0, &value, &handle), 0);
+         EXPECT_EQ(value, 0);
+         EXPECT_NE(side.GetProperty(kSignature, FourCC("what"), 0, &value, &handle), 0);
+         EXPECT_NE(side.GetProperty(FourCC("else"), FourCC("UIBR"), 0, &value, &handle), 0);
+         EXPECT_EQ(side.SetProperty(kSignature, FourCC("wtch"), 0, 1), 0);
+         EXPECT_EQ(side.GetProperty(kSignature, FourCC("wtch"), 0, &value, &handle), 0);
+         EXPECT_EQ(value, 1);
+       },
+       {},
+       {},
+       1,
+       [](Standin::Host& h) {
+         ASSERT_EQ(h.Properties().Writes().size(), 1u);
+         EXPECT_EQ(h.Properties().Writes()[0].key, FourCC("wtch"));
+       }},
+      // The host collects the descriptor left in the parameter block at finish.
+      {"a descriptor written at finish",
+       none,
+       [](HostSide& side) { EXPECT_EQ(side.WriteDescriptor(12.5, 255), 0); },
+       {},
+       {},
+       5,
+       [](Standin::Host& h) {
+         ASSERT_TRUE(h.LastDescriptor());
+         EXPECT_EQ(h.LastDescriptor()->Keys(),
+                   (std::vector<uint32_t>{FourCC("angl"), FourCC("conf")}));
+         EXPECT_EQ(h.LastDescriptor()->Float(FourCC("angl")), 12.5);
+         EXPECT_EQ(h.LastDescriptor()->Integer(FourCC("conf")), 255);
+         EXPECT_EQ(Scripted::Read<void*>(h.DescriptorBlock().Data(), 8), nullptr);
+       }},
       // Scratch volumes come as wide text in handles the module owns.
       {"a scratch volume path never released",
        [](Standin::Host& h) {
