@@ -46,12 +46,10 @@ class ModuleTest : public ::testing::Test {
   // Expects the host to have seen nothing wrong.
   static void ExpectClean(const Standin::Host& host);
 
-  // Declared first: alerts go to the capture before the module is loaded.
- private:
+  // The capture comes first: it is set up before the module is loaded and
+  // outlives it.
   FringeTest::AlertCapture alerts_;
-  size_t taken_ = 0;
-
- protected:
+  size_t taken_ = 0;  // alert lines already taken
   std::unique_ptr<Standin::Module> module_;
 };
 
