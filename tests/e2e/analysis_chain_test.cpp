@@ -7,57 +7,29 @@
 #include "standin/fourcc.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/bits.h"
+#include "tests/support/test_frame.h"
 
 namespace {
 
 using Standin::FourCC;
 
-// The host side of an in-memory run: no cancel, the records kept.
-class MemoryHost : public Project::AnalysisHost {
- public:
-  explicit MemoryHost(const Project::FrameView& frame) : frame_(frame) {}
-  bool TestAbort() override { return false; }
-  void ReportProgress(int32_t, int32_t) override {}
-  void SetResultCode(int16_t code) override { code_ = code; }
-  void WriteFringeRecord(const Project::CornerQuad& corners, int16_t confidence) override {
-    for (size_t i = 0; i < 4; ++i) {
-      record[2 * i] = corners.corner[i].v;
-      record[2 * i + 1] = corners.corner[i].h;
-    }
-    record[8] = confidence;
+// The chain over the whole page, laid out as the host delivers it: the record
+// it leaves, as the module would publish it.
+std::array<int16_t, 9> RunChain(const Synth::Page& page, Project::AnalysisResult& result) {
+  AnalysisTest::TestFrame frame(page);
+  AnalysisTest::CountingHost host;
+  Project::RunAnalysis(frame.View(), host, result);
+  if (host.records.size() != 1) return {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+  const AnalysisTest::RecordWrite& write = host.records[0];
+  if (write.empty)
+    return E2E::FailureRecord(static_cast<int16_t>(page.height), static_cast<int16_t>(page.width));
+  std::array<int16_t, 9> record{};
+  for (size_t i = 0; i < 4; ++i) {
+    record[2 * i] = write.corners.corner[i].v;
+    record[2 * i + 1] = write.corners.corner[i].h;
   }
-  void WriteEmptyFringeRecord() override {
-    record = E2E::FailureRecord(frame_.documentRows, frame_.documentColumns);
-  }
-  std::array<int16_t, 9> record{-1, -1, -1, -1, -1, -1, -1, -1, -1};
-
- private:
-  const Project::FrameView& frame_;
-  int16_t code_ = 0;
-};
-
-// The chain over the whole page, laid out as the host delivers it.
-void RunChain(const Synth::Page& page, const Synth::PageRecipe& recipe,
-              Project::AnalysisResult& result, std::array<int16_t, 9>& record) {
-  std::vector<uint8_t> input = page.pixels;
-  std::vector<uint8_t> output = page.pixels;
-  Project::FrameView frame;
-  frame.imageMode = recipe.color ? 3 : 1;
-  frame.filterCase = recipe.alpha ? 4 : 1;
-  frame.planes = static_cast<int16_t>(page.channels);
-  frame.documentRows = static_cast<int16_t>(page.height);
-  frame.documentColumns = static_cast<int16_t>(page.width);
-  frame.inRect = {0, 0, static_cast<int16_t>(page.height), static_cast<int16_t>(page.width)};
-  frame.inData = input.data();
-  frame.inRowBytes = page.width * page.channels;
-  frame.inColumnBytes = page.channels;
-  frame.outRect = frame.inRect;
-  frame.outData = output.data();
-  frame.outRowBytes = frame.inRowBytes;
-  frame.outColumnBytes = frame.inColumnBytes;
-  MemoryHost host(frame);
-  Project::RunAnalysis(frame, host, result);
-  record = host.record;
+  record[8] = write.confidence;
+  return record;
 }
 
 using TestSupport::Bits;
@@ -82,8 +54,7 @@ TEST_F(AnalysisChain, ModuleAnswersExactlyWhatTheChainComputes) {
   auto host = MakeHost(Standin::Document(1, 1, 1));
   for (size_t i = 0; i < pages.size(); ++i) {
     Synth::Page page = Synth::GeneratePage(pages[i]);
-    std::array<int16_t, 9> record{};
-    RunChain(page, pages[i], chain, record);
+    const std::array<int16_t, 9> record = RunChain(page, chain);
 
     host->Doc() = E2E::PageDocument(pages[i]);
     Standin::RunReport report = host->Run();
@@ -94,13 +65,12 @@ TEST_F(AnalysisChain, ModuleAnswersExactlyWhatTheChainComputes) {
     const Standin::Descriptor& descriptor = *host->LastDescriptor();
     EXPECT_EQ(Bits(*descriptor.Float(FourCC("angl"))), Bits(chain.angle)) << "page " << i;
     EXPECT_EQ(descriptor.Integer(FourCC("conf")), chain.confidence) << "page " << i;
-    const char* keys[] = {"pt1v", "pt1h", "pt2v", "pt2h", "pt3v", "pt3h", "pt4v", "pt4h"};
+    const uint32_t keys[] = {FourCC("pt1v"), FourCC("pt1h"), FourCC("pt2v"), FourCC("pt2h"),
+                             FourCC("pt3v"), FourCC("pt3h"), FourCC("pt4v"), FourCC("pt4h")};
     for (size_t k = 0; k < 8; ++k) {
       const Project::Point& corner = chain.corners.corner[k / 2];
-      int32_t expected = k % 2 == 0 ? corner.v : corner.h;
-      uint32_t key = (uint32_t(uint8_t(keys[k][0])) << 24) | (uint32_t(uint8_t(keys[k][1])) << 16) |
-                     (uint32_t(uint8_t(keys[k][2])) << 8) | uint32_t(uint8_t(keys[k][3]));
-      EXPECT_EQ(descriptor.Integer(key), expected) << "page " << i << " " << keys[k];
+      EXPECT_EQ(descriptor.Integer(keys[k]), k % 2 == 0 ? corner.v : corner.h)
+          << "page " << i << " corner value " << k;
     }
     ExpectClean(*host);
   }

@@ -1,39 +1,18 @@
-// Module copies, alert logs and synthetic documents for the end-to-end tests.
+// Module copies, alerts and synthetic documents for the end-to-end tests.
 #include "tests/e2e/e2e_support.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+
+#include "tests/support/test_paths.h"
 
 namespace E2E {
-
-namespace {
-
-void SetVariable(const char* name, const std::string& value) {
-#ifdef _WIN32
-  _putenv_s(name, value.c_str());
-#else
-  setenv(name, value.c_str(), 1);
-#endif
-}
-
-std::string Portable(std::string path) {
-#ifdef _WIN32
-  // Wine sees the Unix root as drive Z:.
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-#endif
-  return path;
-}
-
-}  // namespace
 
 std::string ModulePath() {
   if (const char* path = std::getenv("FRINGE_MODULE"); path != nullptr && *path != '\0') {
     return path;
   }
-  return Portable(FRINGE_MODULE_PATH);
+  return TestPath(FRINGE_MODULE_PATH);
 }
 
 Standin::Document PageDocument(const Synth::PageRecipe& recipe) {
@@ -60,26 +39,7 @@ std::array<int16_t, 9> FailureRecord(int16_t rows, int16_t columns) {
   return {0, 0, 0, c, r, c, r, 0, 0};
 }
 
-ModuleTest::ModuleTest() {
-  static std::atomic<int> counter{0};
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name =
-      info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "test";
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  alertLog_ = (std::filesystem::temp_directory_path() /
-               ("fringe-alerts-" + name + "-" + std::to_string(counter++) + ".log"))
-                  .string();
-  std::filesystem::remove(alertLog_);
-  SetVariable("FRINGE_ALERT_LOG", alertLog_);
-  module_ = Standin::Module::Load(ModulePath(), true);
-}
-
-ModuleTest::~ModuleTest() {
-  std::error_code ignored;
-  std::filesystem::remove(alertLog_, ignored);
-}
+ModuleTest::ModuleTest() : module_(Standin::Module::Load(ModulePath(), true)) {}
 
 void ModuleTest::TearDown() {
   std::vector<std::string> alerts = TakeAlerts();
@@ -93,15 +53,12 @@ std::unique_ptr<Standin::Host> ModuleTest::MakeHost(Standin::Document document) 
 }
 
 std::vector<std::string> ModuleTest::TakeAlerts() {
-  std::vector<std::string> lines;
-  std::ifstream in(alertLog_, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
+  std::vector<std::string> lines = alerts_.Lines();
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(taken_));
+  taken_ += lines.size();
+  for (std::string& line : lines) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
   }
-  in.close();
-  std::error_code ignored;
-  std::filesystem::remove(alertLog_, ignored);
   return lines;
 }
 

@@ -1,6 +1,6 @@
 // Support for the end-to-end tests: each test gets a private copy of the built
-// module (no module-wide state from another test), its alerts diverted to a
-// file of its own, and documents made from synthetic pages.
+// module (no module-wide state from another test), its alerts captured, and
+// documents made from synthetic pages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "standin/host.h"
 #include "synth/page_generator.h"
 #include "tests/support/pages.h"
+#include "tests/support/test_environment.h"
 
 namespace E2E {
 
@@ -35,7 +36,6 @@ std::array<int16_t, 9> FailureRecord(int16_t rows, int16_t columns);
 class ModuleTest : public ::testing::Test {
  protected:
   ModuleTest();
-  ~ModuleTest() override;
   void TearDown() override;
 
   // A host for `document` over this test's module.
@@ -46,10 +46,11 @@ class ModuleTest : public ::testing::Test {
   // Expects the host to have seen nothing wrong.
   static void ExpectClean(const Standin::Host& host);
 
+  // The capture comes first: it is set up before the module is loaded and
+  // outlives it.
+  FringeTest::AlertCapture alerts_;
+  size_t taken_ = 0;  // alert lines already taken
   std::unique_ptr<Standin::Module> module_;
-
- private:
-  std::string alertLog_;
 };
 
 }  // namespace E2E

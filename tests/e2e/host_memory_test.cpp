@@ -1,7 +1,7 @@
 // The module's memory set-up as the host sees it: the buffer suite asked for
 // once per run and never left holding buffers, the scratch volumes read once
-// with every handle given back, and hostile volume properties met safely
-// (their other variants are covered in process by tests/memory).
+// with every handle given back, a huge volume count met safely. Broken volume
+// handles and a host without the buffer suite are rows of the fault table.
 #include "standin/fourcc.h"
 #include "tests/e2e/e2e_support.h"
 
@@ -58,21 +58,6 @@ TEST_F(HostMemory, AHugeVolumeCountReadsAtMostSixtyFourPaths) {
   host_->Properties().Set(kSignature, FourCC("nusv"), 0, {intptr_t{1} << 40, std::nullopt});
   ExpectGoodRun();
   EXPECT_EQ(MemoryPropertyReads(), 1 + 64);
-}
-
-TEST_F(HostMemory, BrokenVolumeHandlesAreReadWithinTheirBytes) {
-  host_->Properties().Set(kSignature, FourCC("nusv"), 0, {3, std::nullopt});
-  host_->Properties().Set(kSignature, FourCC("svlp"), 0, {0, std::vector<uint8_t>{}});
-  host_->Properties().Set(kSignature, FourCC("svlp"), 1,
-                          {0, std::vector<uint8_t>(7, 0x41)});  // no terminator, odd size
-  host_->Properties().Set(kSignature, FourCC("svlp"), 2, {0, std::nullopt});  // no handle
-  ExpectGoodRun();
-}
-
-TEST_F(HostMemory, AHostWithoutTheBufferSuiteStillRuns) {
-  host_->Suites().Withdraw(Standin::kBufferSuiteName, Standin::kBufferSuiteVersion);
-  ExpectGoodRun();
-  EXPECT_EQ(host_->SuiteBuffers().made, 0);
 }
 
 }  // namespace

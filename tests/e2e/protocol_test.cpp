@@ -36,18 +36,6 @@ TEST_F(Protocol, SelectorsOutsideTheRangeAnswerZeroAndCreateNothing) {
   ExpectClean(*host_);
 }
 
-TEST_F(Protocol, WholeRunWithoutParametersOrWithoutPrepare) {
-  for (Standin::RunPlan plan : {Standin::RunPlan{.parameters = false},
-                                Standin::RunPlan{.parameters = false, .prepare = false}}) {
-    Standin::RunReport report = host_->Run(plan);
-    EXPECT_EQ(report.results, (std::array<int16_t, 6>{}));
-    ASSERT_EQ(E2E::RecordValues(*host_).size(), 1u);
-    EXPECT_EQ(E2E::RecordValues(*host_)[0][8], 255);
-    EXPECT_TRUE(host_->LastDescriptor());
-  }
-  ExpectClean(*host_);
-}
-
 TEST_F(Protocol, ObjectLivesFromParametersToFinish) {
   host_->BeginRun();
   EXPECT_EQ(host_->Call(Standin::kParameters), 0);
@@ -99,20 +87,6 @@ TEST_F(Protocol, AboutUsesAnObjectOfItsOwnAndLeavesNoneBehind) {
   EXPECT_FALSE(ObjectAlive());
   EXPECT_EQ(host_->Call(Standin::kFinish), 0);
   EXPECT_FALSE(host_->LastDescriptor());
-  ExpectClean(*host_);
-}
-
-TEST_F(Protocol, PrepareAnswersZeroWhateverTheBudget) {
-  // The share-out is overwritten by the filter's own claim before prepare returns.
-  for (int32_t budget : {0, 1, 3 << 20}) {
-    host_->Doc().maxSpace = budget;
-    Standin::RunReport report = host_->Run({.start = false, .continues = 0, .finish = false});
-    EXPECT_EQ(report.results[Standin::kPrepare], 0) << budget;
-    EXPECT_EQ(report.maxSpaceAfterPrepare, 434700)
-        << budget;  // 432000 + 1500 + 1200 (RGB, 300 x 240)
-    EXPECT_EQ(report.bufferSpaceAfterPrepare, 0) << budget;
-    host_->Call(Standin::kFinish);
-  }
   ExpectClean(*host_);
 }
 

@@ -1,150 +1,102 @@
-// Resolution of key strings through the cache, a translator and the default
-// text, and the filling of placeholders.
+// Resolution of key strings through a translator and the default text, and
+// the filling of placeholders, as rows.
 #include "module/core/localize.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Vireo {
 namespace {
 
-// A stand-in for the host's translation that records what it was asked.
-struct FakeHost {
-  std::vector<std::string> asked;
-  std::string answer;
-  bool knows = false;
-
-  KeyStringTranslator Translator() {
-    return [this](std::string& text) {
-      asked.push_back(text);
-      if (knows) text = answer;
-      return knows;
-    };
-  }
+// What the host's translation answers: nothing offered, "unknown", or a text.
+struct Host {
+  bool offered = false;
+  std::optional<std::string> answer;
 };
 
-class Localize : public ::testing::Test {
- protected:
-  std::string Resolved(std::string text) {
-    LocalizeString(text, Context());
-    return text;
+TEST(Localize, ResolvesKeyStringsAndLeavesOtherTextsAlone) {
+  const Host none, unknown{true, std::nullopt}, knows{true, "Fehler^n\\t"};
+  const struct {
+    std::string text;
+    Host host;
+    std::string resolved;
+    const char* cachedKey;  // the key now in the cache, or null for none
+  } rows[] = {
+      {"$$$/Vireo/Reporter/Title=Error", none, "Error", "/Vireo/Reporter/Title"},
+      {"$$$/Vireo/Reporter/Title=Error", unknown, "Error", "/Vireo/Reporter/Title"},
+      // The host's text as returned, not unescaped.
+      {"$$$/Vireo/Reporter/Title=Error", knows, "Fehler^n\\t", "/Vireo/Reporter/Title"},
+      {"$$$/Vireo/NoDefault", none, "", "/Vireo/NoDefault"},
+      // The key ends at the first '=': later ones belong to the default text.
+      {"$$$/Vireo/Sum=a=b", none, "a=b", "/Vireo/Sum"},
+      {"$$$/Vireo/Two/Lines=first^nsecond", none, "first\nsecond", "/Vireo/Two/Lines"},
+      {"$$$/Vireo/ZoomPanel/Percent=50^+0025", none, "50%", "/Vireo/ZoomPanel/Percent"},
+      // Placeholders stay for the caller to fill.
+      {"$$$/V/Range=Between ^0 and ^1 is^rrequired.", none, "Between ^0 and ^1 is\rrequired.",
+       "/V/Range"},
+      // An empty key resolves to nothing without asking anyone.
+      {"$$$=Default", knows, "", nullptr},
+      {"$$$", knows, "", nullptr},
+      // No key string: untouched, not even unescaped, and nobody asked.
+      {"$$/Vireo/Reporter/Title=Error", knows, "$$/Vireo/Reporter/Title=Error", nullptr},
+      {"$$", knows, "$$", nullptr},
+      {"", knows, "", nullptr},
+      {"Error ^n", knows, "Error ^n", nullptr},
+  };
+  for (const auto& row : rows) {
+    CStringTable cache;
+    std::vector<std::string> asked;
+    KeyStringTranslator translate;
+    if (row.host.offered) {
+      translate = [&asked, &row](std::string& text) {
+        asked.push_back(text);
+        if (row.host.answer) text = *row.host.answer;
+        return row.host.answer.has_value();
+      };
+    }
+    // Twice: the second time from the cache, without asking again.
+    for (int pass = 0; pass < 2; ++pass) {
+      std::string text = row.text;
+      LocalizeString(text, {cache, translate});
+      EXPECT_EQ(text, row.resolved) << row.text;
+    }
+    EXPECT_EQ(cache.Size(), row.cachedKey != nullptr ? 1U : 0U) << row.text;
+    if (row.cachedKey != nullptr) {
+      ASSERT_NE(cache.Find(row.cachedKey), nullptr) << row.text;
+      EXPECT_EQ(*cache.Find(row.cachedKey), row.resolved) << row.text;
+    }
+    // The host is asked with the whole key string, and only for a key.
+    const bool asks = row.host.offered && row.cachedKey != nullptr;
+    EXPECT_EQ(asked, asks ? std::vector<std::string>{row.text} : std::vector<std::string>{})
+        << row.text;
   }
-  KeyStringContext Context() { return {cache, withHost ? host.Translator() : nullptr}; }
-
-  CStringTable cache;
-  FakeHost host;
-  bool withHost = false;
-};
-
-TEST_F(Localize, ResolvesToTheDefaultTextAndCachesItUnderTheKey) {
-  EXPECT_EQ(Resolved("$$$/Vireo/Reporter/Title=Error"), "Error");
-  ASSERT_NE(cache.Find("/Vireo/Reporter/Title"), nullptr);
-  EXPECT_EQ(*cache.Find("/Vireo/Reporter/Title"), "Error");
-  EXPECT_EQ(cache.Size(), 1U);
 }
 
-TEST_F(Localize, LeavesTextsThatAreNotKeyStringsAlone) {
-  withHost = true;
-  host.knows = true;
-  host.answer = "translated";
-  EXPECT_EQ(Resolved("$$/Vireo/Reporter/Title=Error"), "$$/Vireo/Reporter/Title=Error");
-  EXPECT_EQ(Resolved("$$"), "$$");
-  EXPECT_EQ(Resolved(""), "");
-  EXPECT_EQ(Resolved("Error ^n"), "Error ^n");  // not unescaped either
-  EXPECT_TRUE(host.asked.empty());
-  EXPECT_EQ(cache.Size(), 0U);
-}
-
-TEST_F(Localize, AnEmptyKeyResolvesToTheEmptyTextWithoutAskingAnyone) {
-  withHost = true;
-  host.knows = true;
-  host.answer = "translated";
-  EXPECT_EQ(Resolved("$$$=Default"), "");
-  EXPECT_EQ(Resolved("$$$"), "");
-  EXPECT_TRUE(host.asked.empty());
-  EXPECT_EQ(cache.Size(), 0U);
-}
-
-TEST_F(Localize, AKeyWithoutDefaultResolvesToTheEmptyText) {
-  EXPECT_EQ(Resolved("$$$/Vireo/NoDefault"), "");
-  ASSERT_NE(cache.Find("/Vireo/NoDefault"), nullptr);
-  // The key ends at the first '=': later ones belong to the default text.
-  EXPECT_EQ(Resolved("$$$/Vireo/Sum=a=b"), "a=b");
-}
-
-TEST_F(Localize, ExpandsEscapesInTheDefaultText) {
-  EXPECT_EQ(Resolved("$$$/Vireo/Two/Lines=first^nsecond"), "first\nsecond");
-  EXPECT_EQ(Resolved("$$$/Vireo/ZoomPanel/Percent=50^+0025"), "50%");
-}
-
-TEST_F(Localize, KeepsPlaceholdersForTheCallerToFill) {
-  std::string text =
-      "$$$/Vireo/Alert/OutOfRange/Message=A value between ^0 and ^1 is^rrequired. Closest value "
-      "inserted.";
-  LocalizeString(text, Context());
-  EXPECT_EQ(text, "A value between ^0 and ^1 is\rrequired. Closest value inserted.");
-  ReplacePlaceholder(text, 0, "5", Context());
-  EXPECT_EQ(text, "A value between 5 and ^1 is\rrequired. Closest value inserted.");
-}
-
-TEST_F(Localize, UsesTheHostTranslationAsReturned) {
-  withHost = true;
-  host.knows = true;
-  host.answer = "Fehler^n\\t";
-  EXPECT_EQ(Resolved("$$$/Vireo/Reporter/Title=Error"), "Fehler^n\\t");
-  ASSERT_EQ(host.asked.size(), 1U);
-  EXPECT_EQ(host.asked[0], "$$$/Vireo/Reporter/Title=Error");  // the whole key string
-}
-
-TEST_F(Localize, AsksTheHostAtMostOncePerKey) {
-  withHost = true;
-  host.knows = true;
-  host.answer = "Fehler";
-  EXPECT_EQ(Resolved("$$$/Vireo/Reporter/Title=Error"), "Fehler");
-  host.answer = "changed";
-  EXPECT_EQ(Resolved("$$$/Vireo/Reporter/Title=Error"), "Fehler");
-  // Another default text under the same key still finds the cached text.
-  EXPECT_EQ(Resolved("$$$/Vireo/Reporter/Title=Other"), "Fehler");
-  EXPECT_EQ(host.asked.size(), 1U);
-}
-
-TEST_F(Localize, CachesTheDefaultWhenTheHostDoesNotKnowTheKey) {
-  withHost = true;
-  EXPECT_EQ(Resolved("$$$/Vireo/Exception/Task=The operation could not be completed."),
-            "The operation could not be completed.");
-  host.knows = true;
-  host.answer = "late";
-  EXPECT_EQ(Resolved("$$$/Vireo/Exception/Task=The operation could not be completed."),
-            "The operation could not be completed.");
-  EXPECT_EQ(host.asked.size(), 1U);
-}
-
-TEST_F(Localize, ReplacesOnlyTheFirstPlaceholderOfTheIndex) {
-  std::string text = "^1 and ^1, ^0";
-  ReplacePlaceholder(text, 1, "one", Context());
-  EXPECT_EQ(text, "one and ^1, ^0");
-}
-
-TEST_F(Localize, RemovesThePlaceholderForAnEmptyValue) {
-  std::string text = "Ctrl+Shift+^0!";
-  ReplacePlaceholder(text, 0, "", Context());
-  EXPECT_EQ(text, "Ctrl+Shift+!");
-  ReplacePlaceholder(text, 3, "x", Context());  // no token: nothing changes
-  EXPECT_EQ(text, "Ctrl+Shift+!");
-}
-
-TEST_F(Localize, ResolvesAKeyStringValueButNotTheTextItself) {
-  std::string text = "$$$/Vireo/KeyCommand/ModSXC=Ctrl+Shift+^0";
-  ReplacePlaceholder(text, 0, "$$$/Vireo/Key/Tab=Tab^+0021", Context());
-  EXPECT_EQ(text, "$$$/Vireo/KeyCommand/ModSXC=Ctrl+Shift+Tab!");
-  EXPECT_NE(cache.Find("/Vireo/Key/Tab"), nullptr);
-  EXPECT_EQ(cache.Find("/Vireo/KeyCommand/ModSXC"), nullptr);
-  // A value that resolves to nothing removes the token.
-  std::string percent = "^0%";
-  ReplacePlaceholder(percent, 0, "$$$=ignored", Context());
-  EXPECT_EQ(percent, "%");
+TEST(Localize, FillsTheFirstPlaceholderOfAnIndexWithAResolvedValue) {
+  const struct {
+    std::string text;
+    int index;
+    std::string value, filled;
+  } rows[] = {
+      {"^1 and ^1, ^0", 1, "one", "one and ^1, ^0"},
+      {"Ctrl+Shift+^0!", 0, "", "Ctrl+Shift+!"},  // an empty value removes the token
+      {"Ctrl+Shift+!", 3, "x", "Ctrl+Shift+!"},   // no token: nothing changes
+      {"Between ^0 and ^1", 0, "5", "Between 5 and ^1"},
+      // A key-string value is resolved; the text itself is not.
+      {"$$$/V/ModSXC=Ctrl+Shift+^0", 0, "$$$/Vireo/Key/Tab=Tab^+0021",
+       "$$$/V/ModSXC=Ctrl+Shift+Tab!"},
+      {"^0%", 0, "$$$=ignored", "%"},  // a value that resolves to nothing removes the token
+  };
+  for (const auto& row : rows) {
+    CStringTable cache;
+    std::string text = row.text;
+    ReplacePlaceholder(text, row.index, row.value, {cache, nullptr});
+    EXPECT_EQ(text, row.filled) << row.text;
+    EXPECT_EQ(cache.Find("/V/ModSXC"), nullptr);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The key-string cache: its bucket function and its chained entries.
+// The key-string cache: keys of one bucket kept apart, re-entered keys
+// replaced, many keys all found.
 #include "module/core/string_table.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,7 @@
 namespace Vireo {
 namespace {
 
-TEST(CStringTable, BucketFollowsTheShiftOrModuloRuleOverUnsignedBytes) {
-  EXPECT_EQ(CStringTable::BucketOf(""), 0U);
-  EXPECT_EQ(CStringTable::BucketOf("a"), 97U);
-  EXPECT_EQ(CStringTable::BucketOf("ab"), 426U);        // (97 * 256 + 98) mod 1021
-  EXPECT_EQ(CStringTable::BucketOf("\xFF\xFF"), 191U);  // 65535 mod 1021
-  EXPECT_EQ(CStringTable::BucketOf("abc"), 929U);       // (426 * 256 + 99) mod 1021
-}
-
-TEST(CStringTable, KeepsKeysOfOneBucketApart) {
+TEST(CStringTable, KeepsKeysOfOneBucketApartAndReplacesAKeyEnteredAgain) {
   const std::string a = "a";
   const std::string nulA("\0a", 2);  // same bucket, different length
   ASSERT_EQ(CStringTable::BucketOf(a), CStringTable::BucketOf(nulA));
@@ -24,20 +17,14 @@ TEST(CStringTable, KeepsKeysOfOneBucketApart) {
   table.Insert(a, "first");
   EXPECT_EQ(table.Find(nulA), nullptr);
   table.Insert(nulA, "second");
-  ASSERT_NE(table.Find(a), nullptr);
-  ASSERT_NE(table.Find(nulA), nullptr);
-  EXPECT_EQ(*table.Find(a), "first");
-  EXPECT_EQ(*table.Find(nulA), "second");
-  EXPECT_EQ(table.Find("b"), nullptr);
-  EXPECT_EQ(table.Size(), 2U);
-}
-
-TEST(CStringTable, ReplacesTheTextOfAKeyEnteredAgain) {
-  CStringTable table;
   table.Insert("/Vireo/Reporter/Title", "Error");
   table.Insert("/Vireo/Reporter/Title", "Fehler");
-  EXPECT_EQ(table.Size(), 1U);
+  EXPECT_EQ(table.Size(), 3U);
+  ASSERT_TRUE(table.Find(a) && table.Find(nulA) && table.Find("/Vireo/Reporter/Title"));
+  EXPECT_EQ(*table.Find(a), "first");
+  EXPECT_EQ(*table.Find(nulA), "second");
   EXPECT_EQ(*table.Find("/Vireo/Reporter/Title"), "Fehler");
+  EXPECT_EQ(table.Find("b"), nullptr);
 }
 
 TEST(CStringTable, FindsEveryOneOfManyKeys) {

@@ -58,15 +58,12 @@ TEST_F(BufferSuiteAllocatorTest, AsksForTheSizeAsRequestAndMinimumAndDisposesByA
   EXPECT_EQ(log.disposed.size(), 1U);
 }
 
-TEST_F(BufferSuiteAllocatorTest, PassesAFailureOnAsNull) {
+TEST_F(BufferSuiteAllocatorTest, PassesAFailureOnAndRefusesABufferSmallerThanAskedFor) {
+  CBufferSuiteAllocator allocator(suite.data());
   log.fail = true;
-  CBufferSuiteAllocator allocator(suite.data());
   EXPECT_EQ(allocator.Allocate(256), nullptr);
-}
-
-TEST_F(BufferSuiteAllocatorTest, RefusesABufferSmallerThanAskedFor) {
+  log.fail = false;
   log.shortBy = 1;
-  CBufferSuiteAllocator allocator(suite.data());
   EXPECT_EQ(allocator.Allocate(512), nullptr);
   EXPECT_EQ(log.disposed.size(), 1U);  // and gives it straight back
 }

@@ -2,6 +2,7 @@
 // framework services' life.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "module/core/error.h"
@@ -33,64 +34,54 @@ std::string TaskOf(const Vireo::CException& exception) {
   return Resolved(task);
 }
 
-TEST(ExceptionTextTest, HostCodesHaveTheirMessagesAndUnknownCodesTheLastRow) {
-  EXPECT_EQ(ReasonOf(Vireo::CRastrixError(-108)), "There is not enough memory.");
-  EXPECT_EQ(ReasonOf(Vireo::CRastrixError(-128)), "The operation was canceled.");
-  EXPECT_EQ(ReasonOf(Vireo::CRastrixError(-50)), "There is an error in the parameter list.");
-  EXPECT_EQ(ReasonOf(Vireo::CRastrixError(-19)), "The data could not be read.");
-  EXPECT_EQ(ReasonOf(Vireo::CRastrixError(-1)), "An unknown host error has occurred.");
-  EXPECT_EQ(ReasonOf(Vireo::CRastrixError(0)), "An unknown host error has occurred.");
-  EXPECT_EQ(TaskOf(Vireo::CRastrixError(-108)), "The operation could not be completed.");
+// Each exception's task and reason as an alert shows them, and its flags.
+TEST(ExceptionTextTest, EachExceptionDescribesItself) {
+  using Vireo::CError;
+  using Vireo::CRastrixError;
+  const char* const kCannot = "The operation could not be completed.";
+  const char* const kUnknownHost = "An unknown host error has occurred.";
+  const char* const kCanceled = "The operation has been canceled.";
+  const char* const kNotCompleted = "The operation was not completed.";
+  CError changed = CError::WithTask("One.");
+  changed.SetReason("Two.");
+  const struct {
+    std::shared_ptr<const Vireo::CException> exception;
+    std::string task, reason;
+    bool silent = false, alert = true;
+  } rows[] = {
+      {std::make_shared<CRastrixError>(-108), kCannot, "There is not enough memory."},
+      {std::make_shared<CRastrixError>(-128), kCannot, "The operation was canceled."},
+      {std::make_shared<CRastrixError>(-50), kCannot, "There is an error in the parameter list."},
+      {std::make_shared<CRastrixError>(-19), kCannot, "The data could not be read."},
+      {std::make_shared<CRastrixError>(-1), kCannot, kUnknownHost},
+      {std::make_shared<CRastrixError>(0), kCannot, kUnknownHost},
+      {std::make_shared<Vireo::CAbort>(true, false), kNotCompleted, kCanceled, true, false},
+      {std::make_shared<Vireo::CSystemError>(0), kCannot,
+       "An unknown operating system error has occurred."},
+      {std::make_shared<Vireo::CDebugError>("", "", 0), "An unknown debugging error was generated.",
+       "File not specified."},
+      {std::make_shared<Vireo::CDebugError>("Bad state", "a.cpp", 12), "Bad state",
+       "File a.cpp, Line 12."},
+      {std::make_shared<CError>(CError::WithReason("$$$/T/R=Why.")), "", "Why."},
+      // Errors take over texts and flags.
+      {std::make_shared<CError>(Vireo::CAbort(true, false)), kNotCompleted, kCanceled, true, false},
+      {std::make_shared<CError>("$$$/T/T=Saving.", CRastrixError(-34)), "Saving.",
+       "The disk is full."},
+      {std::make_shared<CError>(std::runtime_error("internal detail")), "", ""},
+      {std::make_shared<CError>(true, false), "", "", true, false},
+      {std::make_shared<CError>(changed), "One.", "Two."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.task + " / " + row.reason);
+    EXPECT_EQ(TaskOf(*row.exception), row.task);
+    EXPECT_EQ(ReasonOf(*row.exception), row.reason);
+    EXPECT_EQ(row.exception->IsSilent(), row.silent);
+    EXPECT_EQ(row.exception->ShowsAlert(), row.alert);
+  }
+  EXPECT_FALSE(ReasonOf(Vireo::CSystemError(2)).empty());  // the system's own text
   EXPECT_STREQ(Vireo::RastrixErrorMessage(-111),
                "$$$/Vireo/RastrixError/memWZErr=An attempt was made to operate on a free memory "
                "block.");
-}
-
-TEST(ExceptionTextTest, AbortAndSystemAndDebugErrorsDescribeThemselves) {
-  const Vireo::CAbort abort(true, false);
-  EXPECT_TRUE(abort.IsSilent());
-  EXPECT_FALSE(abort.ShowsAlert());
-  EXPECT_EQ(TaskOf(abort), "The operation was not completed.");
-  EXPECT_EQ(ReasonOf(abort), "The operation has been canceled.");
-
-  EXPECT_EQ(ReasonOf(Vireo::CSystemError(0)), "An unknown operating system error has occurred.");
-  EXPECT_FALSE(ReasonOf(Vireo::CSystemError(2)).empty());
-
-  EXPECT_EQ(TaskOf(Vireo::CDebugError("", "", 0)), "An unknown debugging error was generated.");
-  EXPECT_EQ(ReasonOf(Vireo::CDebugError("", "", 0)), "File not specified.");
-  EXPECT_EQ(TaskOf(Vireo::CDebugError("Bad state", "a.cpp", 12)), "Bad state");
-  EXPECT_EQ(ReasonOf(Vireo::CDebugError("Bad state", "a.cpp", 12)), "File a.cpp, Line 12.");
-}
-
-TEST(ExceptionTextTest, ErrorsTakeOverTextsAndFlags) {
-  const Vireo::CError reasonOnly = Vireo::CError::WithReason("$$$/T/R=Why.");
-  EXPECT_EQ(TaskOf(reasonOnly), "");
-  EXPECT_EQ(ReasonOf(reasonOnly), "Why.");
-  EXPECT_FALSE(reasonOnly.IsSilent());
-  EXPECT_TRUE(reasonOnly.ShowsAlert());
-
-  const Vireo::CError copied(Vireo::CAbort(true, false));
-  EXPECT_TRUE(copied.IsSilent());
-  EXPECT_FALSE(copied.ShowsAlert());
-  EXPECT_EQ(TaskOf(copied), "The operation was not completed.");
-  EXPECT_EQ(ReasonOf(copied), "The operation has been canceled.");
-
-  const Vireo::CError retasked("$$$/T/T=Saving.", Vireo::CRastrixError(-34));
-  EXPECT_EQ(TaskOf(retasked), "Saving.");
-  EXPECT_EQ(ReasonOf(retasked), "The disk is full.");
-
-  const Vireo::CError fromStandard{std::runtime_error("internal detail")};
-  EXPECT_EQ(TaskOf(fromStandard), "");
-  EXPECT_EQ(ReasonOf(fromStandard), "");
-  EXPECT_TRUE(fromStandard.ShowsAlert());
-
-  const Vireo::CError flagsOnly(true, false);
-  EXPECT_TRUE(flagsOnly.IsSilent());
-  EXPECT_FALSE(flagsOnly.ShowsAlert());
-
-  Vireo::CError changed = Vireo::CError::WithTask("One.");
-  changed.SetReason("Two.");
-  EXPECT_EQ(ReasonOf(changed), "Two.");
 }
 
 TEST(TextTest, LiteralsKeepOnlySevenBitBytes) {
@@ -110,34 +101,22 @@ TEST(TextTest, KeyStringsResolveToTheirDefaultText) {
 class ReporterTest : public ::testing::Test {
  protected:
   void TearDown() override { Vireo::ReleaseServices(); }
-  std::vector<std::string> Report(const Vireo::CException& exception) {
+  void Report(const Vireo::CException& exception) {
     Vireo::CServiceT<Vireo::CReporter>::Get().Report(exception);
-    return alerts_.Lines();
   }
   FringeTest::AlertCapture alerts_;
 };
 
-TEST_F(ReporterTest, AReasonAloneStandsAsTheMessageWithoutLineBreaks) {
-  const std::vector<std::string> expected = {"ALERT\tError\tThe page is gone."};
-  EXPECT_EQ(Report(Vireo::CError::WithReason("$$$/T/R=The page is gone.")), expected);
-}
-
-TEST_F(ReporterTest, AHostCodeIsShownUnderTheGeneralTask) {
-  const std::vector<std::string> expected = {
-      "ALERT\tError\tThe operation could not be completed.\\n\\nAn unknown host error has "
-      "occurred."};
-  EXPECT_EQ(Report(Vireo::CRastrixError(-1)), expected);
-}
-
-TEST_F(ReporterTest, NoTextsAtAllShowTheDefault) {
-  const std::vector<std::string> expected = {"ALERT\tError\tThe operation could not be completed."};
-  EXPECT_EQ(Report(Vireo::CError(false, true)), expected);
-}
-
-TEST_F(ReporterTest, TheDefaultReportShowsTheGeneralTask) {
+TEST_F(ReporterTest, TheMessageIsTheTaskThenTheReasonOnOneLine) {
+  Report(Vireo::CError::WithReason("$$$/T/Gone=The page is gone."));
+  Report(Vireo::CRastrixError(-1));
+  Report(Vireo::CError(false, true));  // no texts at all
   Vireo::CServiceT<Vireo::CReporter>::Get().ReportDefault();
-  const std::vector<std::string> expected = {"ALERT\tError\tThe operation could not be completed."};
-  EXPECT_EQ(alerts_.Lines(), expected);
+  const std::string general = "ALERT\tError\tThe operation could not be completed.";
+  EXPECT_EQ(alerts_.Lines(),
+            (std::vector<std::string>{"ALERT\tError\tThe page is gone.",
+                                      general + "\\n\\nAn unknown host error has occurred.",
+                                      general, general}));
 }
 
 TEST_F(ReporterTest, ComposingKeepsKeyStringsForTheCaller) {

@@ -1,14 +1,70 @@
 // The bytes the module's resources must hold, built from the published tables.
 #include "tests/resources/expected_resources.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace ResourceTest {
+
+ByteWriter& ByteWriter::U8(std::uint8_t value) {
+  bytes_.push_back(value);
+  return *this;
+}
+
+ByteWriter& ByteWriter::U16(std::uint16_t value) {
+  U8(static_cast<std::uint8_t>(value & 0xFF));
+  return U8(static_cast<std::uint8_t>(value >> 8));
+}
+
+ByteWriter& ByteWriter::U32(std::uint32_t value) {
+  U16(static_cast<std::uint16_t>(value & 0xFFFF));
+  return U16(static_cast<std::uint16_t>(value >> 16));
+}
+
+ByteWriter& ByteWriter::Code(std::string_view code) {
+  if (code.size() != 4) throw std::invalid_argument("a four-character code needs four characters");
+  std::uint32_t value = 0;
+  for (const char c : code) value = (value << 8) | static_cast<std::uint8_t>(c);
+  return U32(value);
+}
+
+ByteWriter& ByteWriter::PString(std::string_view text) {
+  if (text.size() > 255) throw std::length_error("length-prefixed string over 255 bytes");
+  U8(static_cast<std::uint8_t>(text.size()));
+  for (const char c : text) U8(static_cast<std::uint8_t>(c));
+  return *this;
+}
+
+ByteWriter& ByteWriter::CString(std::string_view text) {
+  for (const char c : text) U8(static_cast<std::uint8_t>(c));
+  return U8(0);
+}
+
+ByteWriter& ByteWriter::Append(const Bytes& bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+
+ByteWriter& ByteWriter::PadTo(std::size_t multiple) {
+  while (bytes_.size() % multiple != 0) U8(0);
+  return *this;
+}
+
+ByteWriter& ByteWriter::Zeros(std::size_t count) {
+  bytes_.insert(bytes_.end(), count, 0);
+  return *this;
+}
+
 namespace {
+
+struct ExpectedProperty {
+  std::string key;
+  Bytes data;  // padded as stored
+};
 
 ExpectedProperty Property(std::string key, const ByteWriter& data) {
   return {std::move(key), data.Data()};
 }
-
-}  // namespace
 
 std::vector<ExpectedProperty> ExpectedProperties() {
   std::vector<ExpectedProperty> list;
@@ -37,6 +93,8 @@ std::vector<ExpectedProperty> ExpectedProperties() {
       ByteWriter().U32(0).Code("Fltr").Code("fRNG").U16(128).CString("Fringe0001").PadTo(4)));
   return list;
 }
+
+}  // namespace
 
 Bytes ExpectedPropertyList() {
   const std::vector<ExpectedProperty> properties = ExpectedProperties();

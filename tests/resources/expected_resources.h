@@ -2,22 +2,12 @@
 // the published tables, independently of how the build generates them.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "tests/resources/byte_reader.h"
+#include "tests/resources/byte_writer.h"
 
 namespace ResourceTest {
 
-struct ExpectedProperty {
-  std::string key;
-  Bytes data;  // padded as stored
-};
-
-// The eleven properties of the plug-in property list, in order.
-std::vector<ExpectedProperty> ExpectedProperties();
-
-// The whole property list: header, then every property with its vendor '9ZKT'.
+// The plug-in property list: header, then its eleven properties in order,
+// each with its vendor '9ZKT'.
 Bytes ExpectedPropertyList();
 
 // The scripting terminology of the 'fRNG' event.

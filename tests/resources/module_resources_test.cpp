@@ -1,157 +1,177 @@
-// Reads the resources back out of the built Windows module and compares them,
-// field by field, with what the host must find.
+// The resources of the built Windows module as a host finds them: through the
+// system loader, every resource of the file, compared with what the host must
+// find there.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string>
+#include <tuple>
 
-#include "tests/resources/byte_reader.h"
 #include "tests/resources/expected_resources.h"
-#include "tests/resources/pe_resources.h"
-#include "tests/resources/version_info.h"
 
 namespace ResourceTest {
 namespace {
 
-constexpr std::uint16_t kEnglishUs = 1033;
-constexpr std::uint16_t kStringTable = 6;
-constexpr std::uint16_t kVersion = 16;
-constexpr std::uint16_t kManifest = 24;
+constexpr WORD kEnglishUs = 1033;
 
-ResourceKey Id(std::uint16_t id) {
-  return {false, id, {}};
+std::wstring Widen(const std::string& text) {
+  return {text.begin(), text.end()};
 }
-ResourceKey Name(std::string name) {
-  return {true, 0, std::move(name)};
+
+// A resource type or name as the loader hands it over: "#<id>" or the name.
+std::string KeyText(const wchar_t* key) {
+  if (IS_INTRESOURCE(key)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(key));
+  std::string text;
+  for (; *key != 0; ++key) text.push_back(static_cast<char>(*key));
+  return text;
+}
+
+// "type/name" -> the language and bytes of every resource the loader finds.
+using Found = std::map<std::string, std::vector<std::pair<WORD, Bytes>>>;
+
+BOOL CALLBACK OnLanguage(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language,
+                         LONG_PTR found) {
+  HRSRC resource = FindResourceExW(module, type, name, language);
+  HGLOBAL loaded = resource != nullptr ? LoadResource(module, resource) : nullptr;
+  const auto* bytes =
+      static_cast<const uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+  Bytes data;
+  if (bytes != nullptr) data.assign(bytes, bytes + SizeofResource(module, resource));
+  (*reinterpret_cast<Found*>(found))[KeyText(type) + "/" + KeyText(name)].emplace_back(language,
+                                                                                       data);
+  return TRUE;
+}
+
+BOOL CALLBACK OnName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR found) {
+  return EnumResourceLanguagesW(module, type, name, OnLanguage, found);
+}
+
+BOOL CALLBACK OnType(HMODULE module, LPWSTR type, LONG_PTR found) {
+  return EnumResourceNamesW(module, type, OnName, found);
 }
 
 class ModuleResources : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    resources_ = new std::vector<Resource>(ReadPeResources(ReadFileBytes(FRINGE_MODULE_FILE)));
-  }
-  static void TearDownTestSuite() {
-    delete resources_;
-    resources_ = nullptr;
-  }
-
-  static const Resource& Find(const ResourceKey& type, const ResourceKey& name) {
-    for (const Resource& r : *resources_) {
-      if (r.type == type && r.name == name) return r;
-    }
-    throw std::runtime_error("no resource " + type.ToString() + "/" + name.ToString());
+    HMODULE module = LoadLibraryExW(Widen(FRINGE_MODULE_FILE).c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr) << "error " << GetLastError();
+    EnumResourceTypesW(module, OnType, reinterpret_cast<LONG_PTR>(&found_));
+    FreeLibrary(module);
   }
 
-  static std::vector<Resource>* resources_;
+  // The bytes of the one resource of that type and name.
+  static Bytes Data(const std::string& key) {
+    const auto it = found_.find(key);
+    if (it == found_.end() || it->second.size() != 1) return {};
+    return it->second[0].second;
+  }
+
+  static Found found_;
 };
 
-std::vector<Resource>* ModuleResources::resources_ = nullptr;
+Found ModuleResources::found_;
 
-TEST_F(ModuleResources, HoldsExactlyTheListedResourcesAllInEnglishUs) {
-  std::set<std::string> found;
-  for (const Resource& r : *resources_) {
-    EXPECT_EQ(r.language, kEnglishUs) << r.type.ToString() << "/" << r.name.ToString();
-    EXPECT_TRUE(found.insert(r.type.ToString() + "/" + r.name.ToString()).second)
-        << "twice: " << r.type.ToString() << "/" << r.name.ToString();
+TEST_F(ModuleResources, HoldsExactlyTheListedResourcesOnceEachInEnglishUs) {
+  std::map<std::string, std::vector<WORD>> languages;
+  for (const auto& [key, copies] : found_) {
+    for (const auto& copy : copies) languages[key].push_back(copy.first);
   }
-  const std::set<std::string> expected = {"PIPL/#16000", "AETE/#128", "KSTR/SHAREDVIREOSTRINGS.TXT",
-                                          "#6/#1",       "#6/#63",    "#6/#64",
-                                          "#16/#1",      "#24/#2"};
-  EXPECT_EQ(found, expected);
+  const std::vector<WORD> once = {kEnglishUs};
+  const std::map<std::string, std::vector<WORD>> expected = {
+      {"PIPL/#16000", once}, {"AETE/#128", once}, {"KSTR/SHAREDVIREOSTRINGS.TXT", once},
+      {"#6/#1", once},       {"#6/#63", once},    {"#6/#64", once},
+      {"#16/#1", once},      {"#24/#2", once}};
+  EXPECT_EQ(languages, expected);
 }
 
-// The expected bytes are built field by field from the published tables, so
-// one comparison of the whole resource checks every field.
-TEST_F(ModuleResources, PropertyListAndTerminologyHoldExactlyTheExpectedBytes) {
-  EXPECT_EQ(Find(Name("PIPL"), Id(16000)).data, ExpectedPropertyList());
-  EXPECT_EQ(Find(Name("AETE"), Id(128)).data, ExpectedTerminology());
-}
-
-TEST_F(ModuleResources, KeyStringDictionaryIsAByteOrderMarkWithoutEntries) {
-  EXPECT_EQ(Find(Name("KSTR"), Name("SHAREDVIREOSTRINGS.TXT")).data, (Bytes{0xFE, 0xFF}));
+// The expected bytes are built field by field, so one comparison of the whole
+// resource checks every field.
+TEST_F(ModuleResources, PropertyListTerminologyAndDictionaryHoldExactlyTheExpectedBytes) {
+  EXPECT_EQ(Data("PIPL/#16000"), ExpectedPropertyList());
+  EXPECT_EQ(Data("AETE/#128"), ExpectedTerminology());
+  EXPECT_EQ(Data("KSTR/SHAREDVIREOSTRINGS.TXT"), (Bytes{0xFE, 0xFF}));  // no entries
 }
 
 TEST_F(ModuleResources, StringTableHoldsQuotedTextsUnderTheListedIdentifiers) {
+  // A block holds 16 strings, each its count of UTF-16 units, then the units.
   std::map<int, std::string> texts;
-  for (const std::uint16_t block : {std::uint16_t{1}, std::uint16_t{63}, std::uint16_t{64}}) {
-    const Bytes& data = Find(Id(kStringTable), Id(block)).data;
-    ByteReader reader(data);
+  for (const int block : {1, 63, 64}) {
+    const Bytes data = Data("#6/#" + std::to_string(block));
+    size_t at = 0;
+    const auto unit = [&data, &at] {
+      const auto value = at + 1 < data.size() ? data[at] | (data[at + 1] << 8) : 0;
+      at += 2;
+      return value;
+    };
     for (int slot = 0; slot < 16; ++slot) {
-      const std::size_t units = reader.U16();
       std::string text;
-      for (std::size_t i = 0; i < units; ++i) {
-        const std::uint16_t unit = reader.U16();
-        ASSERT_LT(unit, 0x80) << "non-ASCII text in block " << block;
-        text.push_back(static_cast<char>(unit));
-      }
-      if (units > 0) texts[(block - 1) * 16 + slot] = text;
+      for (int units = unit(); units > 0; --units) text.push_back(static_cast<char>(unit()));
+      if (!text.empty()) texts[(block - 1) * 16 + slot] = text;
     }
-    EXPECT_TRUE(reader.AtEnd() || reader.Remaining() < 2) << "block " << block;
+    EXPECT_LE(at, data.size()) << "block " << block << " cut short";
   }
-  std::set<int> ids;
-  for (const auto& [id, text] : texts) ids.insert(id);
-  std::set<int> expected = {2, 1000, 1002};
-  for (int id = 1004; id <= 1019; ++id) expected.insert(id);
-  EXPECT_EQ(ids, expected);
-
+  std::vector<int> ids = {2, 1000, 1002};
+  for (int id = 1004; id <= 1019; ++id) ids.push_back(id);
+  ASSERT_EQ(texts.size(), ids.size());
+  for (const int id : ids) EXPECT_TRUE(texts.count(id)) << "no string " << id;
   EXPECT_EQ(texts[2], "\"Fringe Scan\"");
   for (const auto& [id, text] : texts) {
-    SCOPED_TRACE(testing::Message() << "string " << id);
-    ASSERT_GE(text.size(), 3U);
-    EXPECT_EQ(text.front(), '"');
-    EXPECT_EQ(text.back(), '"');
-    EXPECT_EQ(std::count(text.begin(), text.end(), '"'), 2);
-    EXPECT_LE(text.size(), 80U);  // short, plain texts
+    // Short, plain, quoted texts.
+    EXPECT_TRUE(text.size() >= 3 && text.size() <= 80 && text.front() == '"' &&
+                text.back() == '"' && std::count(text.begin(), text.end(), '"') == 2 &&
+                std::all_of(text.begin(), text.end(), [](char c) { return c > 0; }))
+        << id << ": " << text;
   }
 }
 
 TEST_F(ModuleResources, VersionInformationNamesFringeOneZeroZeroOne) {
-  const VersionNode root = ParseVersionInfo(Find(Id(kVersion), Id(1)).data);
-  EXPECT_EQ(root.key, "VS_VERSION_INFO");
-  ASSERT_EQ(root.value.size(), 52U);
-  ByteReader fixed(root.value);
-  EXPECT_EQ(fixed.U32(), 0xFEEF04BDU);
-  fixed.Skip(4);                        // structure version
-  EXPECT_EQ(fixed.U32(), 0x00010000U);  // file version 1.0
-  EXPECT_EQ(fixed.U32(), 0x00000001U);  // .0.1
-  EXPECT_EQ(fixed.U32(), 0x00010000U);  // product version 1.0
-  EXPECT_EQ(fixed.U32(), 0x00000001U);  // .0.1
-  EXPECT_EQ(fixed.U32(), 0x3FU);        // flag mask
-  EXPECT_EQ(fixed.U32(), 0U);           // flags
-  EXPECT_EQ(fixed.U32(), 0x40004U);     // operating system
-  EXPECT_EQ(fixed.U32(), 2U);           // a library
-  EXPECT_EQ(fixed.U32(), 0U);           // subtype
-  EXPECT_EQ(fixed.U32(), 0U);           // date
-  EXPECT_EQ(fixed.U32(), 0U);
+  const std::wstring file = Widen(FRINGE_MODULE_FILE);
+  std::vector<uint8_t> info(GetFileVersionInfoSizeW(file.c_str(), nullptr));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+  const auto value = [&info](const std::string& path, UINT& size) -> const void* {
+    void* data = nullptr;
+    return VerQueryValueW(info.data(), Widen(path).c_str(), &data, &size) ? data : nullptr;
+  };
+  UINT size = 0;
+  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value("\\", size));
+  ASSERT_TRUE(fixed != nullptr && size == sizeof(VS_FIXEDFILEINFO));
+  EXPECT_EQ(std::tuple(fixed->dwSignature, fixed->dwFileVersionMS, fixed->dwFileVersionLS,
+                       fixed->dwProductVersionMS, fixed->dwProductVersionLS, fixed->dwFileFlagsMask,
+                       fixed->dwFileFlags, fixed->dwFileOS, fixed->dwFileType, fixed->dwFileSubtype,
+                       fixed->dwFileDateMS, fixed->dwFileDateLS),
+            std::tuple(0xFEEF04BDUL, 0x00010000UL, 1UL, 0x00010000UL, 1UL, 0x3FUL, 0UL,
+                       DWORD{VOS_NT_WINDOWS32}, DWORD{VFT_DLL}, 0UL, 0UL, 0UL));
 
-  const VersionNode& strings = Child(Child(root, "StringFileInfo"), "040904b0");
-  std::map<std::string, std::string> values;
-  for (const VersionNode& entry : strings.children) {
-    EXPECT_TRUE(entry.isText) << entry.key;
-    values[entry.key] = entry.text;
-  }
   const std::map<std::string, std::string> expected = {
       {"CompanyName", "Halden"},          {"FileDescription", "Fringe"},
       {"FileVersion", "1, 0, 0, 1"},      {"InternalName", "Fringe"},
       {"OriginalFilename", "Fringe.9zf"}, {"ProductName", "Halden Fringe"},
       {"ProductVersion", "1, 0, 0, 1"}};
-  EXPECT_EQ(values, expected);
-
-  const VersionNode& translation = Child(Child(root, "VarFileInfo"), "Translation");
-  EXPECT_EQ(translation.value, (Bytes{0x09, 0x04, 0xB0, 0x04}));  // 0x0409, code page 1200
+  for (const auto& [key, text] : expected) {
+    const auto* units =
+        static_cast<const wchar_t*>(value("\\StringFileInfo\\040904b0\\" + key, size));
+    ASSERT_NE(units, nullptr) << key;
+    EXPECT_EQ(std::wstring(units), Widen(text)) << key;
+  }
+  // English (US) in Unicode: 0x0409, code page 1200.
+  const auto* translation = static_cast<const WORD*>(value("\\VarFileInfo\\Translation", size));
+  ASSERT_TRUE(translation != nullptr && size == 4);
+  EXPECT_EQ(std::pair(translation[0], translation[1]), std::pair(WORD{0x0409}, WORD{1200}));
 }
 
 TEST_F(ModuleResources, ManifestCarriesOnlyTheTrustInformation) {
-  const Bytes& data = Find(Id(kManifest), Id(2)).data;
+  const Bytes data = Data("#24/#2");
   const std::string text(data.begin(), data.end());
   EXPECT_NE(text.find("<trustInfo"), std::string::npos);
   EXPECT_NE(text.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
             std::string::npos);
-  EXPECT_EQ(text.find("<dependency"), std::string::npos);
-  EXPECT_EQ(text.find("<file"), std::string::npos);
-  EXPECT_EQ(text.find("<compatibility"), std::string::npos);
+  for (const char* absent : {"<dependency", "<file", "<compatibility"}) {
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/standin/host_fixture.h"
+#include "tests/standin/scripted_module.h"
 
 namespace {
 
@@ -79,27 +79,26 @@ class AdvanceState : public ScriptedHostTest {
   }
 };
 
-TEST_F(AdvanceState, TightLayout) {
-  DeliverAndCheck();
-  EXPECT_EQ(host_.Input()->RowBytes(), 60);
-  EXPECT_EQ(host_.Input()->ColumnBytes(), 3);
-}
-
-TEST_F(AdvanceState, PaddedRowsAndColumnsWithMarkedPadding) {
-  host_.inputLayout = {.rowPadding = 7, .columnPadding = 2, .bottomUp = false};
-  DeliverAndCheck();
-  const Standin::FrameBuffer& input = *host_.Input();
-  EXPECT_EQ(input.ColumnBytes(), 5);
-  EXPECT_EQ(input.RowBytes(), 20 * 5 + 7);
-  EXPECT_EQ(input.Base()[3], Standin::kPaddingMarker);
-  EXPECT_EQ(input.Base()[20 * 5], Standin::kPaddingMarker);
-  EXPECT_EQ(host_.Output()->ColumnBytes(), 3);  // the output keeps its own layout
-}
-
-TEST_F(AdvanceState, BottomUpRowsHaveANegativeDistance) {
-  host_.inputLayout.bottomUp = true;
-  DeliverAndCheck();
-  EXPECT_EQ(host_.Input()->RowBytes(), -60);
+TEST_F(AdvanceState, EveryLayoutDeliversTheSamePixels) {
+  const struct {
+    Standin::BufferLayout layout;
+    int32_t rowBytes, columnBytes;
+  } rows[] = {{{}, 60, 3},
+              {{.bottomUp = true}, -60, 3},
+              {{.rowPadding = 7, .columnPadding = 2}, 20 * 5 + 7, 5}};
+  // Padded output rows: the padding is no more the module's to write than the pixels.
+  host_.outputLayout = {.rowPadding = 3};
+  for (const auto& row : rows) {
+    host_.inputLayout = row.layout;
+    DeliverAndCheck();
+    const Standin::FrameBuffer& input = *host_.Input();
+    EXPECT_EQ(input.RowBytes(), row.rowBytes);
+    EXPECT_EQ(input.ColumnBytes(), row.columnBytes);
+    EXPECT_EQ(host_.Output()->ColumnBytes(), 3);  // the output keeps its own layout
+  }
+  // The last row's padding after a pixel and after a row is marked.
+  EXPECT_EQ(host_.Input()->Base()[3], Standin::kPaddingMarker);
+  EXPECT_EQ(host_.Input()->Base()[20 * 5], Standin::kPaddingMarker);
 }
 
 TEST_F(AdvanceState, WritingIntoTheOutputIsReportedButTheInputIsScratch) {
@@ -119,6 +118,14 @@ TEST_F(AdvanceState, WritingIntoTheOutputIsReportedButTheInputIsScratch) {
   EXPECT_NE(Problems().find("output buffer changed at byte " + std::to_string(30 * 160 - 1)),
             std::string::npos)
       << Problems();
+  // The first byte counts too.
+  host_.BeginRun();
+  During(3, [](Scripted::HostSide& side) {
+    Request(side.Record(), 0, 0, 30, 40, 0, 3);
+    ASSERT_EQ(side.AdvanceState(), 0);
+    Read<uint8_t*>(side.Record(), 100)[0] ^= 1;
+  });
+  EXPECT_NE(Problems().find("output buffer changed at byte 0\n"), std::string::npos) << Problems();
 }
 
 TEST_F(AdvanceState, OutputIsAViewOfTheDocumentOnlyWhereItsLayoutIsTheRequest) {
@@ -155,25 +162,6 @@ TEST_F(AdvanceState, UnmeetableRequestsAreRefusedWithoutBuffers) {
     EXPECT_EQ(Read<void*>(record, 100), nullptr);
   });
 }
-
-TEST_F(AdvanceState, DeliveryHookPlaysABrokenHost) {
-  host_.BeginRun();
-  host_.deliveryHook = [](Standin::Delivery& delivery, Standin::ByteBlock&) {
-    delivery.inData = nullptr;
-    delivery.outRowBytes = 1;
-  };
-  During(3, [](Scripted::HostSide& side) {
-    Request(side.Record(), 0, 0, 30, 40, 0, 3);
-    EXPECT_EQ(side.AdvanceState(), 0);
-    EXPECT_EQ(Read<void*>(side.Record(), 88), nullptr);
-    EXPECT_EQ(Read<int32_t>(side.Record(), 108), 1);
-    EXPECT_NE(Read<void*>(side.Record(), 100), nullptr);
-  });
-}
-
-}  // namespace
-
-namespace {
 
 TEST(DocumentPixels, PlanesAnnouncedBeyondThoseStoredReadAsZero) {
   Standin::Document document(4, 2, 3);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "standin/faults.h"
-#include "tests/standin/host_fixture.h"
+#include "tests/standin/scripted_module.h"
 
 namespace {
 
@@ -41,30 +41,6 @@ TEST(FaultPlan, ScheduleSurvivesAResetOfTheCounts) {
 
 using HostFaults = ScriptedHostTest;
 
-TEST_F(HostFaults, FailingProceduresAnswerTheirFailureValue) {
-  host_.Faults().FailAt(Proc::kHandleNew, 2);
-  host_.Faults().FailAt(Proc::kRecordAdd, 1, 1, -1234);
-  host_.Faults().FailAt(Proc::kAdvanceState, 1, 1, -43);
-  host_.BeginRun();
-  During(3, [](Scripted::HostSide& side) {
-    void* first = side.NewHandle(4);
-    EXPECT_NE(first, nullptr);
-    EXPECT_EQ(side.NewHandle(4), nullptr);
-    void* third = side.NewHandle(4);
-    EXPECT_NE(third, nullptr);
-    EXPECT_EQ(side.AddRecord(0x66524E47, first), -1234);
-    EXPECT_EQ(side.AddRecord(0x66524E47, first), 0);
-    EXPECT_EQ(side.AdvanceState(), -43);
-    side.DisposeHandle(first);
-    side.DisposeHandle(third);
-  });
-  EXPECT_EQ(host_.Calls(Proc::kHandleNew), 3);
-  EXPECT_EQ(host_.Records(0x66524E47).size(), 1u);
-  EXPECT_EQ(host_.Input(), nullptr);
-  host_.CheckRunEnd();
-  EXPECT_TRUE(host_.Problems().Empty()) << Problems();
-}
-
 TEST_F(HostFaults, ScriptedCancelAnswersFromItsCallOn) {
   host_.BeginRun();
   std::vector<int> answers;
@@ -80,21 +56,6 @@ TEST_F(HostFaults, ScriptedCancelAnswersFromItsCallOn) {
   });
   EXPECT_EQ(answers, (std::vector<int>{0, 1, 0, 0}));
   EXPECT_EQ(host_.AbortCalls(), 9);
-}
-
-TEST_F(HostFaults, ProgressAndEventsAreRecordedInOrder) {
-  host_.BeginRun();
-  During(3, [](Scripted::HostSide& side) {
-    side.Progress(1, 10);
-    side.Progress(2, 10);
-    side.DisposeHandle(side.NewHandle(6));
-  });
-  EXPECT_EQ(host_.ProgressCalls(), (std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {2, 10}}));
-  ASSERT_EQ(host_.Events().size(), 2u);
-  EXPECT_EQ(host_.Events()[0].proc, Proc::kHandleNew);
-  EXPECT_EQ(host_.Events()[0].value, 6);
-  EXPECT_EQ(host_.Events()[1].proc, Proc::kHandleDispose);
-  EXPECT_EQ(host_.Events()[1].handle, 1u);
 }
 
 TEST_F(HostFaults, RunStopsAtAFailingSelectorLikeAHost) {

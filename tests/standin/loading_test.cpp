@@ -7,7 +7,7 @@
 
 #include "standin/error.h"
 #include "standin/module.h"
-#include "tests/standin/test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -30,28 +30,25 @@ int16_t CallOnce(const Module& module) {
   return result;
 }
 
-TEST(Loading, MissingFileIsNamedWithTheReason) {
-  std::string path = TestPath("/nonexistent-folder/Fringe.9zf");
-  std::string message = LoadError(path);
-  EXPECT_NE(message.find(path), std::string::npos) << message;
-  EXPECT_NE(message.find("no such file"), std::string::npos) << message;
-}
-
-TEST(Loading, FileThatIsNoLibraryIsRefusedUnderItsOwnName) {
-  fs::path file = fs::temp_directory_path() / "fringe-standin-not-a-library.9zf";
-  std::ofstream(file) << "not a library\n";
-  for (bool privateCopy : {false, true}) {
-    std::string message = LoadError(file.string(), privateCopy);
-    EXPECT_EQ(message.rfind("cannot load module '" + file.string() + "'", 0), 0u) << message;
+TEST(Loading, WhatCannotBeLoadedIsRefusedUnderItsOwnNameWithTheReason) {
+  const fs::path notLibrary = fs::temp_directory_path() / "fringe-standin-not-a-library.9zf";
+  std::ofstream(notLibrary) << "not a library\n";
+  const struct {
+    std::string path;
+    bool privateCopy;
+    std::string reason;
+  } rows[] = {
+      {TestPath("/nonexistent-folder/Fringe.9zf"), false, "no such file"},
+      {notLibrary.string(), false, "cannot load module"},
+      {notLibrary.string(), true, "cannot load module"},
+      {TestPath(FRINGE_NO_ENTRY_MODULE), false, "exports no ENTRYPOINT1"},
+  };
+  for (const auto& row : rows) {
+    const std::string message = LoadError(row.path, row.privateCopy);
+    EXPECT_NE(message.find("'" + row.path + "'"), std::string::npos) << message;
+    EXPECT_NE(message.find(row.reason), std::string::npos) << message;
   }
-  fs::remove(file);
-}
-
-TEST(Loading, LibraryWithoutEntryPointIsRefused) {
-  std::string path = TestPath(FRINGE_NO_ENTRY_MODULE);
-  std::string message = LoadError(path);
-  EXPECT_NE(message.find(path), std::string::npos) << message;
-  EXPECT_NE(message.find("exports no ENTRYPOINT1"), std::string::npos) << message;
+  fs::remove(notLibrary);
 }
 
 TEST(Loading, PrivateCopiesKeepTheirOwnState) {

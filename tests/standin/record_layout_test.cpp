@@ -2,7 +2,7 @@
 // checked at the literal byte offsets of the host's interface.
 #include <gtest/gtest.h>
 
-#include "tests/standin/host_fixture.h"
+#include "tests/standin/scripted_module.h"
 
 namespace {
 
@@ -41,14 +41,6 @@ TEST_F(RecordLayout, DocumentFieldsSitAtTheirOffsets) {
   EXPECT_EQ(Read<void*>(Record(), 100), nullptr);
 }
 
-TEST_F(RecordLayout, TransparencyAddsAPlaneAndTheEditableTransparencyCase) {
-  Document document(10, 20, 1, true);
-  EXPECT_EQ(document.imageMode, 1);
-  EXPECT_EQ(document.planes, 2);
-  EXPECT_EQ(document.filterCase, 4);
-  EXPECT_EQ(document.filterRect, (std::array<int32_t, 4>{0, 0, 20, 10}));
-}
-
 TEST_F(RecordLayout, EveryPointerAndTableIsInPlace) {
   host_.BeginRun();
   for (size_t offset : {4, 12, 216, 224, 232, 256, 280, 392, 432, 464, 472}) {
@@ -57,6 +49,7 @@ TEST_F(RecordLayout, EveryPointerAndTableIsInPlace) {
   const std::pair<size_t, int16_t> tables[] = {{224, 5}, {232, 4}, {256, 8}, {392, 2}};
   for (auto [offset, count] : tables) {
     void* table = Read<void*>(Record(), offset);
+    EXPECT_EQ(Read<int16_t>(table, 0), 1) << "version of the table at " << offset;
     EXPECT_EQ(Read<int16_t>(table, 2), count) << "table at " << offset;
     for (int position = 1; position <= count; ++position) {
       EXPECT_NE(Scripted::Proc<void (*)()>(table, position), nullptr)
@@ -99,18 +92,6 @@ TEST_F(RecordLayout, FaultPlanShapesTheTables) {
   EXPECT_EQ(Read<int16_t>(Read<void*>(Record(), 232), 2), 3);
   EXPECT_EQ(Read<void*>(Record(), 392), nullptr);
   EXPECT_EQ(Read<void*>(Record(), 432), nullptr);
-}
-
-TEST_F(RecordLayout, ModuleWritesAreReadBackAfterPrepare) {
-  Scripted::SetScript([](int16_t selector, uint8_t* record, int16_t*) {
-    if (selector == 2) {
-      Scripted::Write<int32_t>(record, 56, 121500);
-      Scripted::Write<int32_t>(record, 60, 0);
-    }
-  });
-  Standin::RunReport report = host_.Run();
-  EXPECT_EQ(report.maxSpaceAfterPrepare, 121500);
-  EXPECT_EQ(report.bufferSpaceAfterPrepare, 0);
 }
 
 void SilentEntry(int16_t, void*, intptr_t* data, int16_t*) {

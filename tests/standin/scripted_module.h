@@ -1,7 +1,10 @@
-// A module written inside the test: its entry point runs what the test scripts,
-// and reads the host's records by literal byte offsets as a module would, so
-// that the host's own layout is checked against the numbers rather than itself.
+// A module written inside the test, and the fixture that runs a stand-in host
+// around it: its entry point runs what the test scripts, and reads the host's
+// records by literal byte offsets as a module would, so that the host's own
+// layout is checked against the numbers rather than itself.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -9,16 +12,32 @@
 #include <memory>
 #include <vector>
 
+#include "standin/host.h"
 #include "standin/module.h"
 
 namespace Scripted {
 
 using Script = std::function<void(int16_t selector, uint8_t* record, int16_t* result)>;
 
+inline Script& CurrentScript() {
+  static Script script;
+  return script;
+}
+
 // The script run by the next calls of the entry point; the result word is 0
 // before it runs.
-void SetScript(Script script);
-std::unique_ptr<Standin::Module> MakeModule();
+inline void SetScript(Script script) {
+  CurrentScript() = std::move(script);
+}
+
+inline std::unique_ptr<Standin::Module> MakeModule() {
+  return Standin::Module::Wrap(
+      [](int16_t selector, void* record, intptr_t* /*data*/, int16_t* result) {
+        *result = 0;
+        if (CurrentScript()) CurrentScript()(selector, static_cast<uint8_t*>(record), result);
+      },
+      "scripted test module");
+}
 
 template <typename T>
 T Read(const void* block, size_t offset) {
@@ -51,10 +70,6 @@ F ProcAt(const void* record, size_t offset) {
   return function;
 }
 
-}  // namespace Scripted
-
-namespace Scripted {
-
 // What a module sees of the host through the filter record, by literal offsets.
 class HostSide {
  public:
@@ -65,7 +80,6 @@ class HostSide {
   void* HandleTable() const { return At(256); }
   void* RecordTable() const { return At(232); }
   void* PropertyTable() const { return At(392); }
-  void* BufferTable() const { return At(224); }
   void* DescriptorBlock() const { return At(432); }
   void* WriteTable() const { return Read<void*>(DescriptorBlock(), 16); }
 
@@ -160,3 +174,37 @@ class HostSide {
 };
 
 }  // namespace Scripted
+
+// A stand-in host around the scripted module: each test scripts what the
+// "module" does inside a selector and looks at what the host saw.
+class ScriptedHostTest : public ::testing::Test {
+ protected:
+  explicit ScriptedHostTest(Standin::Document document = Standin::Document(64, 48, 3))
+      : module_(Scripted::MakeModule()), host_(*module_, std::move(document)) {}
+  ~ScriptedHostTest() override { Scripted::SetScript(nullptr); }
+
+  // Runs `body` as the module's work for one selector of the current run of
+  // `host` (this test's host unless named) and answers the result word.
+  static int16_t During(Standin::Host& host, int16_t selector,
+                        const std::function<void(Scripted::HostSide&)>& body) {
+    bool ran = false;
+    Scripted::SetScript([&](int16_t, uint8_t* record, int16_t*) {
+      ran = true;
+      Scripted::HostSide side(record);
+      body(side);
+    });
+    const int16_t result = host.Call(selector);
+    // Checks inside the script count only if the host reached the module.
+    EXPECT_TRUE(ran) << "the host never called the module for selector " << selector;
+    return result;
+  }
+  int16_t During(int16_t selector, const std::function<void(Scripted::HostSide&)>& body) {
+    return During(host_, selector, body);
+  }
+
+  // Problems the host noted, one per line, for failure messages.
+  std::string Problems() { return host_.Problems().Text(); }
+
+  std::unique_ptr<Standin::Module> module_;
+  Standin::Host host_;
+};

@@ -4,10 +4,9 @@
 
 #include <string>
 
-inline std::string TestPath(const char* path) {
-  std::string text(path);
+inline std::string TestPath(const std::string& path) {
 #ifdef _WIN32
-  if (!text.empty() && text[0] == '/') text = "Z:" + text;
+  if (!path.empty() && path[0] == '/') return "Z:" + path;
 #endif
-  return text;
+  return path;
 }
