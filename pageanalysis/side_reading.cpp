@@ -70,26 +70,7 @@ class Reader {
       return PageEdgeOr(r);
     }
 
-    // The outermost step with something other than lid inside and a calm
-    // page outside: the paper's edge or the outer side of a shadow band.
-    const Candidate* outer = nullptr;
-    for (const Candidate& c : candidates_) {
-      if (!Smooth(c.k + t_.stepGap, c.k + t_.stepSpan)) continue;  // not the page outside
-      // A step between two levels; dust and lid texture wiggle about one.
-      const double inside = mean_.Mean(c.k - t_.stepSpan, c.k - t_.stepGap);
-      const double outside = mean_.Mean(c.k + t_.stepGap, c.k + t_.stepSpan);
-      if (std::isnan(inside) || std::isnan(outside) || std::abs(inside - outside) < stepThreshold_)
-        continue;
-      // Beyond the paper the lid comes back within a shadow's length; a pale
-      // stretch of picture does not reach the lid's level.
-      if (options_.expectedLid > 0.0) {
-        const double brightest = mean_.Max(c.k + t_.stepGap, c.k + t_.lidReturn);
-        if (std::isnan(brightest) || brightest < options_.expectedLid - options_.lidTolerance)
-          continue;
-      }
-      outer = &c;
-      break;
-    }
+    const Candidate* outer = OuterStep();
     Candidate textureEnd;
     if (outer == nullptr && TextureEnd(textureEnd)) {
       outer = &textureEnd;
@@ -136,6 +117,28 @@ class Reader {
   }
 
  private:
+  // The outermost step with something other than lid inside and a calm page
+  // outside: the paper's edge or the outer side of a shadow band.
+  const Candidate* OuterStep() const {
+    for (const Candidate& c : candidates_) {
+      if (!Smooth(c.k + t_.stepGap, c.k + t_.stepSpan)) continue;  // not the page outside
+      // A step between two levels; dust and lid texture wiggle about one.
+      const double inside = mean_.Mean(c.k - t_.stepSpan, c.k - t_.stepGap);
+      const double outside = mean_.Mean(c.k + t_.stepGap, c.k + t_.stepSpan);
+      if (std::isnan(inside) || std::isnan(outside) || std::abs(inside - outside) < stepThreshold_)
+        continue;
+      // Beyond the paper the lid comes back within a shadow's length; a pale
+      // stretch of picture does not reach the lid's level.
+      if (options_.expectedLid > 0.0) {
+        const double brightest = mean_.Max(c.k + t_.stepGap, c.k + t_.lidReturn);
+        if (std::isnan(brightest) || brightest < options_.expectedLid - options_.lidTolerance)
+          continue;
+      }
+      return &c;
+    }
+    return nullptr;
+  }
+
   void FindLid() {
     // The lid: the calm part of the outer two thirds, whatever its level.
     const int n = p_.Size();
