@@ -10,7 +10,10 @@ std::vector<FitSample> LocateEdges(const GraySampler& sampler, const SampleArea&
                                    const SideFrame& frame, const std::vector<double>& t,
                                    const LocateRequest& request) {
   constexpr double kStep = 0.5;
-  const int reach = static_cast<int>(std::ceil((request.window + 2.0) / kStep));
+  // Px read past the window each way: the slope at the window's ends and the
+  // parabola about its steepest point need their neighbours.
+  constexpr double kPastWindow = 2.0;
+  const int reach = static_cast<int>(std::ceil((request.window + kPastWindow) / kStep));
   const int count = 2 * reach + 1;
   const int half = request.smear / 2;
   const double scale = 1.0 / (2 * half + 1);

@@ -12,10 +12,13 @@ std::optional<Line> LineThrough(Vec2 a, Vec2 b) {
   return Line{a, d * (1.0 / len)};
 }
 
+// Sides that meet at less than about a degree (the sine of their angle) give
+// corners we cannot trust.
+constexpr double kMinCrossing = 0.017;
+
 std::optional<Vec2> Intersect(const Line& a, const Line& b) {
   const double denom = Cross(a.direction, b.direction);
-  // Sides that meet at less than about a degree give corners we cannot trust.
-  if (std::abs(denom) < 0.017) return std::nullopt;
+  if (std::abs(denom) < kMinCrossing) return std::nullopt;
   const double t = Cross(b.point - a.point, b.direction) / denom;
   return a.point + a.direction * t;
 }

@@ -11,9 +11,6 @@
 namespace PageAnalysis {
 namespace {
 
-constexpr int kBlock = 16;
-constexpr double kWhite = 245.0;
-
 struct Block {
   double u = 0.0, v = 0.0;  // centre, as fractions of the page
   double median = 0.0;
@@ -84,9 +81,10 @@ int Sum3(const PageImage& page, int x, int y) {
 }
 
 // A grid of small blocks over the page: each one's median gray and noise.
-std::vector<Block> MeasureBlocks(const PageImage& page) {
-  const int across = std::clamp(page.width / 120, 4, 16);
-  const int down = std::clamp(page.height / 120, 4, 16);
+std::vector<Block> MeasureBlocks(const PageImage& page, const LidTuning& t) {
+  const int block = t.block;
+  const int across = std::clamp(page.width / t.blockSpacing, t.blocksMin, t.blocksMax);
+  const int down = std::clamp(page.height / t.blockSpacing, t.blocksMin, t.blocksMax);
   std::vector<Block> blocks;
   std::array<uint16_t, 766> values{};
   std::array<uint16_t, 766> steps{};
@@ -94,16 +92,16 @@ std::vector<Block> MeasureBlocks(const PageImage& page) {
     for (int bx = 0; bx < across; ++bx) {
       // Kept inside the page: on a page only a few blocks high the centres of
       // the outer rows lie closer to the edge than half a block.
-      const int x0 = std::clamp(static_cast<int>((bx + 0.5) * page.width / across) - kBlock / 2, 0,
-                                page.width - kBlock);
-      const int y0 = std::clamp(static_cast<int>((by + 0.5) * page.height / down) - kBlock / 2, 0,
-                                page.height - kBlock);
+      const int x0 = std::clamp(static_cast<int>((bx + 0.5) * page.width / across) - block / 2, 0,
+                                page.width - block);
+      const int y0 = std::clamp(static_cast<int>((by + 0.5) * page.height / down) - block / 2, 0,
+                                page.height - block);
       values.fill(0);
       steps.fill(0);
-      for (int y = y0; y < y0 + kBlock; ++y) {
+      for (int y = y0; y < y0 + block; ++y) {
         int previous = Sum3(page, x0, y);
         ++values[static_cast<size_t>(previous)];
-        for (int x = x0 + 1; x < x0 + kBlock; ++x) {
+        for (int x = x0 + 1; x < x0 + block; ++x) {
           const int v = Sum3(page, x, y);
           ++values[static_cast<size_t>(v)];
           ++steps[static_cast<size_t>(std::abs(v - previous))];
@@ -111,12 +109,12 @@ std::vector<Block> MeasureBlocks(const PageImage& page) {
         }
       }
       Block b;
-      b.u = (x0 + kBlock * 0.5) / page.width;
-      b.v = (y0 + kBlock * 0.5) / page.height;
-      b.median = HistogramMedian(values, kBlock * kBlock) / 3.0;
+      b.u = (x0 + block * 0.5) / page.width;
+      b.v = (y0 + block * 0.5) / page.height;
+      b.median = HistogramMedian(values, block * block) / 3.0;
       // Median |difference| of two neighbours is 0.954 sigma; rounding to
       // whole gray levels leaves a floor of about a quarter level.
-      b.noise = std::max(HistogramMedian(steps, kBlock * (kBlock - 1)) / 3.0 / 0.954, 0.25);
+      b.noise = std::max(HistogramMedian(steps, block * (block - 1)) / 3.0 / 0.954, t.noiseFloor);
       blocks.push_back(b);
     }
   }
@@ -125,44 +123,46 @@ std::vector<Block> MeasureBlocks(const PageImage& page) {
 
 }  // namespace
 
-LidEstimate EstimateLid(const PageImage& page) {
+LidEstimate EstimateLid(const PageImage& page, const LidTuning& t) {
   LidEstimate out;
-  if (!CheckPageImage(page).empty() || page.width < 2 * kBlock || page.height < 2 * kBlock)
+  if (!CheckPageImage(page).empty() || page.width < 2 * t.block || page.height < 2 * t.block)
     return out;
-  const std::vector<Block> blocks = MeasureBlocks(page);
+  const std::vector<Block> blocks = MeasureBlocks(page, t);
   std::vector<double> noises;
   for (const Block& b : blocks) noises.push_back(b.noise);
-  out.noise = Nth(noises, 0.2);
+  out.noise = Nth(noises, t.noisePercentile);
 
   // Calm blocks, brighter ones first: the lid, and perhaps calm parts of a photo.
   std::vector<double> weight(blocks.size(), 0.0);
   std::vector<double> levels;
   for (size_t i = 0; i < blocks.size(); ++i) {
-    if (blocks[i].noise <= 1.5 * out.noise + 1.5) {
+    if (blocks[i].noise <= t.calmNoiseFactor * out.noise + t.calmMargin) {
       weight[i] = 1.0;
       levels.push_back(blocks[i].median);
     }
   }
-  if (levels.size() < 8) return out;
-  out.level = Nth(levels, 0.65);
+  if (levels.size() < static_cast<size_t>(t.minCalmBlocks)) return out;
+  out.level = Nth(levels, t.levelPercentile);
   // Start flat at that level, then fit, dropping blocks well below the surface
   // (photos are darker than the lid they lie on).
   out.surface = {out.level, 0.0, 0.0, 0.0, 0.0, 0.0};
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < t.fitRounds; ++round) {
     std::vector<double> residual;
     for (size_t i = 0; i < blocks.size(); ++i)
       if (weight[i] > 0.0)
         residual.push_back(
             std::abs(blocks[i].median - Evaluate(out.surface, blocks[i].u, blocks[i].v)));
-    const double scale = std::max(3.0, 1.4826 * Nth(residual, 0.5));
+    const double scale = std::max(t.residualScaleMin, 1.4826 * Nth(residual, 0.5));
     for (size_t i = 0; i < blocks.size(); ++i) {
-      if (blocks[i].noise > 1.5 * out.noise + 1.5) continue;
+      if (blocks[i].noise > t.calmNoiseFactor * out.noise + t.calmMargin) continue;
       weight[i] = std::abs(blocks[i].median - Evaluate(out.surface, blocks[i].u, blocks[i].v)) <=
-                          3.0 * scale
+                          t.outlierFactor * scale
                       ? 1.0
                       : 0.0;
     }
-    if (std::count_if(weight.begin(), weight.end(), [](double w) { return w > 0.0; }) < 8) break;
+    if (std::count_if(weight.begin(), weight.end(), [](double w) { return w > 0.0; }) <
+        t.minCalmBlocks)
+      break;
     std::array<double, 6> fitted{};
     if (!FitSurface(blocks, weight, fitted)) break;
     out.surface = fitted;
@@ -174,9 +174,10 @@ LidEstimate EstimateLid(const PageImage& page) {
           std::abs(blocks[i].median - Evaluate(out.surface, blocks[i].u, blocks[i].v)));
   out.residual = residual.empty() ? 0.0 : 1.4826 * Nth(residual, 0.5);
   double lo = 1e9, hi = -1e9;
-  for (int i = 0; i <= 8; ++i) {
-    for (int j = 0; j <= 8; ++j) {
-      const double s = Evaluate(out.surface, i / 8.0, j / 8.0);
+  const auto grid = static_cast<double>(t.spreadGrid);
+  for (int i = 0; i <= t.spreadGrid; ++i) {
+    for (int j = 0; j <= t.spreadGrid; ++j) {
+      const double s = Evaluate(out.surface, i / grid, j / grid);
       lo = std::min(lo, s);
       hi = std::max(hi, s);
     }
@@ -189,14 +190,15 @@ double LidAt(const LidEstimate& lid, double u, double v) {
   return Evaluate(lid.surface, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0));
 }
 
-bool NeedsLevelling(double level, double spread) {
-  return level < 150.0 || spread > 60.0;
+bool NeedsLevelling(double level, double spread, const LidTuning& t) {
+  return level < t.levelBelow || spread > t.levelSpreadAbove;
 }
 
-void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels) {
+void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels,
+              const LidTuning& t) {
   const PageImage view{width,    height,        channels,
                        channels, pixels.data(), static_cast<std::ptrdiff_t>(width) * channels};
-  const LidEstimate lid = EstimateLid(view);
+  const LidEstimate lid = EstimateLid(view, t);
   if (lid.level <= 0.0) return;
   // Along a row the surface is a quadratic in u alone: its coefficients once
   // per row. The row's gains go into a buffer, one per value, so that the
@@ -212,7 +214,7 @@ void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels)
     const double b = k[1] + k[4] * v;
     for (int x = 0; x < width; ++x) {
       const double u = (x + 0.5) * du;
-      const double gain = kWhite / std::max(16.0, a + (b + k[3] * u) * u);
+      const double gain = t.levelledWhite / std::max(t.surfaceFloor, a + (b + k[3] * u) * u);
       for (int c = 0; c < channels; ++c) gains[static_cast<size_t>(x * channels + c)] = gain;
     }
     uint8_t* p = pixels.data() + static_cast<size_t>(y) * rowValues;

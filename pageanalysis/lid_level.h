@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pageanalysis/page_image.h"
+#include "pageanalysis/prep_tuning.h"
 
 namespace PageAnalysis {
 
@@ -22,16 +23,17 @@ struct LidEstimate {
 
 // From calm blocks spread over the page; blocks inside a photo are rejected
 // by a robust fit of the surface.
-LidEstimate EstimateLid(const PageImage& page);
+LidEstimate EstimateLid(const PageImage& page, const LidTuning& tuning = {});
 
 // The lid's fitted brightness at (u, v), fractions of the page's width and height.
 double LidAt(const LidEstimate& lid, double u, double v);
 
 // A lid dark or uneven enough to hurt the module's darkness profiles.
-bool NeedsLevelling(double level, double spread);
+bool NeedsLevelling(double level, double spread, const LidTuning& tuning = {});
 
 // Divides a tight interleaved copy by the lid's surface so that the lid
-// becomes an even 245.
-void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels);
+// becomes an even gray (tuning.levelledWhite, 245).
+void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels,
+              const LidTuning& tuning = {});
 
 }  // namespace PageAnalysis

@@ -25,17 +25,12 @@ struct BlockGrid {
   uint8_t At(int c, int r) const { return cells[static_cast<size_t>(r) * columns + c]; }
 };
 
-// Aim for about 400 blocks along the longer side: fine enough to put the
-// seed within a few pixels of the sides, coarse enough to calm the noise.
-constexpr double kBlocksAlong = 400.0;
-// A region smaller than this share of the area is dust or a stain, not a photo.
-constexpr double kMinShare = 0.01;
-
 // How far a mean of size x size pixels may stray from the lid's surface and
 // still be lid: its noise shrinks with the square root of its pixel count,
 // the lid's own unevenness about the fitted surface stays.
-double DepartureThreshold(const LidEstimate& lid, int size) {
-  return std::max(3.0, 4.0 * lid.noise / size + 3.0 * lid.residual);
+double DepartureThreshold(const LidEstimate& lid, int size, const LidSeedTuning& t) {
+  return std::max(t.departureMin,
+                  t.departureNoise * lid.noise / size + t.departureResidual * lid.residual);
 }
 
 // Mean gray of the size x size pixels from (x0, y0), from a whole-number sum
@@ -51,19 +46,21 @@ double BlockMean(const PageImage& page, int32_t x0, int32_t y0, int size) {
   return sum * (1.0 / (static_cast<double>(size) * size * page.channels));
 }
 
-BlockGrid MarkDepartures(const PageImage& page, const LidEstimate& lid, const SampleArea& area) {
+BlockGrid MarkDepartures(const PageImage& page, const LidEstimate& lid, const SampleArea& area,
+                         const LidSeedTuning& t) {
   BlockGrid grid;
   const double spanX = area.right - area.left + 1.0;
   const double spanY = area.bottom - area.top + 1.0;
-  grid.size = std::max(2, static_cast<int>(std::ceil(std::max(spanX, spanY) / kBlocksAlong)));
+  grid.size =
+      std::max(t.minBlock, static_cast<int>(std::ceil(std::max(spanX, spanY) / t.blocksAlong)));
   grid.left = std::ceil(area.left);
   grid.top = std::ceil(area.top);
   grid.columns = static_cast<int>((std::floor(area.right) - grid.left + 1.0) / grid.size);
   grid.rows = static_cast<int>((std::floor(area.bottom) - grid.top + 1.0) / grid.size);
-  if (grid.columns < 3 || grid.rows < 3) return grid;
+  if (grid.columns < t.minGrid || grid.rows < t.minGrid) return grid;
   grid.cells.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows), 0);
 
-  const double threshold = DepartureThreshold(lid, grid.size);
+  const double threshold = DepartureThreshold(lid, grid.size, t);
   for (int r = 0; r < grid.rows; ++r) {
     const auto y0 = static_cast<int32_t>(grid.top) + r * grid.size;
     const double v = (y0 + 0.5 * grid.size) / page.height;
@@ -192,11 +189,11 @@ std::optional<Quad> MinimumAreaRectangle(std::vector<Vec2> points) {
 }
 
 bool DepartsOutside(const PageImage& page, const LidEstimate& lid, const SampleArea& area,
-                    const Quad& outline) {
+                    const Quad& outline, const LidSeedTuning& t) {
   if (!CheckPageImage(page).empty() || !(lid.level > 0.0)) return false;
-  constexpr int kSize = 4;  // means of 4 x 4 pixels
-  constexpr int kPoints = 16;
-  const double threshold = DepartureThreshold(lid, kSize);
+  const int size = t.outsideBlock;
+  const int points = t.outsidePoints;
+  const double threshold = DepartureThreshold(lid, size, t);
   for (int k = 0; k < 4; ++k) {
     const Vec2 a = outline[k], b = outline[(k + 1) % 4];
     const double length = Distance(a, b);
@@ -204,32 +201,33 @@ bool DepartsOutside(const PageImage& page, const LidEstimate& lid, const SampleA
     // Outward: the side turned a quarter anticlockwise on screen.
     const Vec2 along = (b - a) * (1.0 / length);
     const Vec2 outward{along.y, -along.x};
-    const double reach = std::clamp(0.05 * length, 16.0, 64.0);
+    const double reach =
+        std::clamp(t.outsideReachShare * length, t.outsideReachMin, t.outsideReachMax);
     int seen = 0, departing = 0;
-    for (int i = 0; i < kPoints; ++i) {
-      const Vec2 p = a + (b - a) * ((i + 0.5) / kPoints) + outward * reach;
-      const double left = std::floor(p.x) - kSize / 2 + 1, top = std::floor(p.y) - kSize / 2 + 1;
-      if (!(left >= area.left && top >= area.top && left + kSize - 1 <= area.right &&
-            top + kSize - 1 <= area.bottom))
+    for (int i = 0; i < points; ++i) {
+      const Vec2 p = a + (b - a) * ((i + 0.5) / points) + outward * reach;
+      const double left = std::floor(p.x) - size / 2 + 1, top = std::floor(p.y) - size / 2 + 1;
+      if (!(left >= area.left && top >= area.top && left + size - 1 <= area.right &&
+            top + size - 1 <= area.bottom))
         continue;
       ++seen;
       const double mean =
-          BlockMean(page, static_cast<int32_t>(left), static_cast<int32_t>(top), kSize);
+          BlockMean(page, static_cast<int32_t>(left), static_cast<int32_t>(top), size);
       if (std::abs(mean - LidAt(lid, p.x / page.width, p.y / page.height)) > threshold) ++departing;
     }
-    if (seen >= kPoints / 2 && 2 * departing > seen) return true;
+    if (seen >= points / 2 && 2 * departing > seen) return true;
   }
   return false;
 }
 
 std::optional<LidSeed> SeedFromLid(const PageImage& page, const LidEstimate& lid,
-                                   const SampleArea& area) {
+                                   const SampleArea& area, const LidSeedTuning& t) {
   if (!CheckPageImage(page).empty() || !(lid.level > 0.0)) return std::nullopt;
-  BlockGrid grid = MarkDepartures(page, lid, area);
+  BlockGrid grid = MarkDepartures(page, lid, area, t);
   if (grid.cells.empty()) return std::nullopt;
   CloseGaps(grid);
   const int size = KeepLargestRegion(grid);
-  if (size < kMinShare * static_cast<double>(grid.cells.size())) return std::nullopt;
+  if (size < t.minShare * static_cast<double>(grid.cells.size())) return std::nullopt;
 
   // Each row's outermost blocks, by their outer corners: all the hull needs.
   std::vector<Vec2> points;

@@ -14,6 +14,27 @@
 
 namespace PageAnalysis {
 
+// The seed's thresholds: meaning, unit, default (the initialiser) and the
+// case that set it (faint photos whose module box took only a part).
+struct LidSeedTuning {
+  // Blocks along the longer side of the area: fine enough to put the seed
+  // within a few pixels of the sides, coarse enough to calm the noise; a
+  // block is at least minBlock px, and a grid needs minGrid blocks each way.
+  double blocksAlong = 400.0;
+  int minBlock = 2, minGrid = 3;
+  // A region smaller than this share of the area is dust or a stain, not a photo.
+  double minShare = 0.01;
+  // A block departs from the lid by more than departureMin gray levels, or
+  // departureNoise x the noise of its mean (the page's noise over the block's
+  // side) plus departureResidual x the lid's unevenness about its surface.
+  double departureMin = 3.0, departureNoise = 4.0, departureResidual = 3.0;
+  // Looking just outside an outline: outsidePoints means of outsideBlock x
+  // outsideBlock px per side, outsideReachShare of the side's length out
+  // (clamped to outsideReachMin ... outsideReachMax px).
+  int outsideBlock = 4, outsidePoints = 16;
+  double outsideReachShare = 0.05, outsideReachMin = 16.0, outsideReachMax = 64.0;
+};
+
 struct LidSeed {
   Quad corners{};  // clockwise from the top-left, as the module gives them
   double angle = 0.0;
@@ -22,12 +43,12 @@ struct LidSeed {
 
 // Nothing when no region large enough departs from the lid within the area.
 std::optional<LidSeed> SeedFromLid(const PageImage& page, const LidEstimate& lid,
-                                   const SampleArea& area);
+                                   const SampleArea& area, const LidSeedTuning& tuning = {});
 
 // True when, just outside some side of the outline, the page mostly departs
 // from the lid: the outline may lie inside a larger region. A few dozen reads.
 bool DepartsOutside(const PageImage& page, const LidEstimate& lid, const SampleArea& area,
-                    const Quad& outline);
+                    const Quad& outline, const LidSeedTuning& tuning = {});
 
 // The smallest-area rectangle around a set of points (rotating the frame to
 // each edge of their convex hull), clockwise from its top-left corner.

@@ -25,6 +25,8 @@ double BedLevelAround(const PageImage& page, const Quad& q) {
   // On the quad's own sides: where it was cut, the gap's middle, which a
   // step further out would cross into the neighbour when the gap is narrow.
   constexpr double kOut = 0.0;
+  // One sample per this many px along each side: a few hundred per print.
+  constexpr double kSampleStep = 4.0;
   const GraySampler g(page);
   std::vector<double> values;
   for (int k = 0; k < 4; ++k) {
@@ -32,7 +34,7 @@ double BedLevelAround(const PageImage& page, const Quad& q) {
     const double length = Distance(a, b);
     if (!(length > 0.0)) continue;
     const Vec2 along = (b - a) * (1.0 / length), outward{along.y, -along.x};
-    for (double s = 0.0; s < length; s += 4.0) {
+    for (double s = 0.0; s < length; s += kSampleStep) {
       const Vec2 p = a + along * s + outward * kOut;
       double v = 0.0;
       if (g.Sample(p.x, p.y, v)) values.push_back(v);

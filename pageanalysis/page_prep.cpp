@@ -28,14 +28,14 @@ struct EdgeLine {
   std::vector<double> samples;
 };
 
-EdgeLine SampleEdgeLine(const GraySampler& g, int edge, int d) {
+EdgeLine SampleEdgeLine(const GraySampler& g, int edge, int d, const PrepTuning& t) {
   const bool horizontal = edge == 0 || edge == 2;
   const int along = horizontal ? g.Width() : g.Height();
-  const int n = std::min(along, 256);
+  const int n = std::min(along, t.edgeSamples);
   EdgeLine line;
   line.samples.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const int a = static_cast<int>((0.03 + 0.94 * (i + 0.5) / n) * along);
+    const int a = static_cast<int>((t.edgeSampleFrom + t.edgeSampleSpan * (i + 0.5) / n) * along);
     int x = 0, y = 0;
     if (edge == 0) {
       x = a;
@@ -60,16 +60,16 @@ EdgeLine SampleEdgeLine(const GraySampler& g, int edge, int d) {
 }
 
 // A dark strip of the scanner bed along one edge: px to leave out, or 0.
-int FindBedStrip(const GraySampler& g, int edge, double lid) {
+int FindBedStrip(const GraySampler& g, int edge, double lid, const PrepTuning& t) {
   const int across = (edge == 0 || edge == 2) ? g.Height() : g.Width();
-  const int depth = std::min(across / 5, 400);
-  if (depth < 16) return 0;
-  const double dark = std::min(0.55 * lid, lid - 60.0);
+  const int depth = std::min(across / t.stripDepthDivisor, t.stripDepthMax);
+  if (depth < t.stripDepthMin) return 0;
+  const double dark = std::min(t.stripDarkShare * lid, lid - t.stripDarkBelowLid);
   // Most pages have no strip: the outermost line tells at once.
   std::vector<double> median;
   auto lineMedian = [&](int d) {
     while (static_cast<int>(median.size()) <= d)
-      median.push_back(SampleEdgeLine(g, edge, static_cast<int>(median.size())).median);
+      median.push_back(SampleEdgeLine(g, edge, static_cast<int>(median.size()), t).median);
     return median[static_cast<size_t>(d)];
   };
   if (lineMedian(0) >= dark) return 0;
@@ -77,16 +77,18 @@ int FindBedStrip(const GraySampler& g, int edge, double lid) {
   const double half = 0.5 * (bed + lid);
   int w = 0;
   while (w < depth && lineMedian(w) < half) ++w;
-  if (w < 2 || w + 12 > depth) return 0;
+  if (w < t.stripMinWidth || w + t.stripLidRun > depth) return 0;
   // The strip runs the whole edge: nearly every sample of its middle line is dark.
-  const EdgeLine middle = SampleEdgeLine(g, edge, w / 2);
+  const EdgeLine middle = SampleEdgeLine(g, edge, w / 2, t);
   const auto darkCount = std::count_if(middle.samples.begin(), middle.samples.end(),
                                        [dark](double v) { return v < dark; });
-  if (static_cast<double>(darkCount) < 0.8 * static_cast<double>(middle.samples.size())) return 0;
+  if (static_cast<double>(darkCount) <
+      t.stripDarkSamples * static_cast<double>(middle.samples.size()))
+    return 0;
   // And the lid follows it.
-  for (int d = w + 3; d < w + 12; ++d)
+  for (int d = w + t.stripLidGap; d < w + t.stripLidRun; ++d)
     if (lineMedian(d) < dark) return 0;
-  return w + 4;  // past the strip's soft edge
+  return w + t.stripSoftEdge;  // past the strip's soft edge
 }
 
 void BoxSmooth(std::vector<uint8_t>& pixels, int width, int height, int channels, int box) {
@@ -133,32 +135,34 @@ std::string Describe(const char* kind, double a, double b) {
 
 }  // namespace
 
-PageSurvey SurveyPage(const PageImage& page) {
+PageSurvey SurveyPage(const PageImage& page, const PrepTuning& t) {
   PageSurvey survey;
-  if (!CheckPageImage(page).empty() || page.width < 64 || page.height < 64) return survey;
+  if (!CheckPageImage(page).empty() || page.width < t.minSide || page.height < t.minSide)
+    return survey;
   const GraySampler g(page);
-  const LidEstimate lid = EstimateLid(page);
+  const LidEstimate lid = EstimateLid(page, t.lid);
   survey.lidLevel = lid.level;
   survey.lidSpread = lid.spread;
   survey.noise = lid.noise;
   survey.lid = lid;
   for (int edge = 0; edge < 4; ++edge)
-    survey.bedStrip[static_cast<size_t>(edge)] = FindBedStrip(g, edge, lid.level);
+    survey.bedStrip[static_cast<size_t>(edge)] = FindBedStrip(g, edge, lid.level, t);
   return survey;
 }
 
 PreparedPage PreparePage(const PageImage& page, const PrepareOptions& options) {
   PreparedPage out;
   out.view = page;
-  out.survey = SurveyPage(page);
+  const PrepTuning& t = options.tuning;
+  out.survey = SurveyPage(page, t);
   const PageSurvey& s = out.survey;
   if (s.lidLevel <= 0.0) return out;
 
   if (options.bedStrips) {
     FilterRect rect{s.bedStrip[0], s.bedStrip[3], page.height - s.bedStrip[2],
                     page.width - s.bedStrip[1]};
-    if (rect != FilterRect{0, 0, page.height, page.width} && rect[2] - rect[0] >= 64 &&
-        rect[3] - rect[1] >= 64) {
+    if (rect != FilterRect{0, 0, page.height, page.width} && rect[2] - rect[0] >= t.minSide &&
+        rect[3] - rect[1] >= t.minSide) {
       out.filterRect = rect;
       for (size_t edge = 0; edge < 4; ++edge) {
         if (s.bedStrip[edge] == 0) continue;
@@ -172,8 +176,8 @@ PreparedPage PreparePage(const PageImage& page, const PrepareOptions& options) {
   // The module's edge test sees the channel sum: on RGB pages noise counts
   // three times against its limit.
   const double effectiveNoise = s.noise * (page.channels == 3 ? 3.0 : 1.0);
-  const bool smooth = options.smoothNoise && effectiveNoise > 10.0;
-  const bool level = options.levelLid && NeedsLevelling(s.lidLevel, s.lidSpread);
+  const bool smooth = options.smoothNoise && effectiveNoise > t.smoothNoiseAbove;
+  const bool level = options.levelLid && NeedsLevelling(s.lidLevel, s.lidSpread, t.lid);
   if (!smooth && !level) return out;
 
   // A tight copy of the page for the module.
@@ -191,11 +195,12 @@ PreparedPage PreparePage(const PageImage& page, const PrepareOptions& options) {
                        page.channels,     page.channels,
                        out.pixels.data(), static_cast<std::ptrdiff_t>(page.width) * page.channels};
   if (level) {
-    LevelLid(out.pixels, page.width, page.height, page.channels);
+    LevelLid(out.pixels, page.width, page.height, page.channels, t.lid);
     out.steps.push_back({"level-lid", Describe("level", s.lidLevel, s.lidSpread)});
   }
   if (smooth) {
-    const int box = std::clamp(static_cast<int>(std::ceil(effectiveNoise / 8.0)) | 1, 3, 7);
+    const int box = std::clamp(static_cast<int>(std::ceil(effectiveNoise / t.noisePerBoxPx)) | 1,
+                               t.boxMin, t.boxMax);
     BoxSmooth(out.pixels, page.width, page.height, page.channels, box);
     out.steps.push_back({"smooth-noise", Describe("smooth", s.noise, box)});
   }

@@ -14,6 +14,7 @@
 #include "pageanalysis/detector.h"
 #include "pageanalysis/lid_level.h"
 #include "pageanalysis/page_image.h"
+#include "pageanalysis/prep_tuning.h"
 
 namespace PageAnalysis {
 
@@ -26,6 +27,7 @@ struct PrepareOptions {
   bool bedStrips = true;
   bool smoothNoise = true;
   bool levelLid = true;
+  PrepTuning tuning;  // the preparation's thresholds
 };
 
 struct PageSurvey {
@@ -37,7 +39,7 @@ struct PageSurvey {
 };
 
 // Looks at the page's edges, lid and noise without changing anything.
-PageSurvey SurveyPage(const PageImage& page);
+PageSurvey SurveyPage(const PageImage& page, const PrepTuning& tuning = {});
 
 struct PreparedPage {
   std::vector<Preparation> steps;  // empty: the module sees the page as it is

@@ -47,7 +47,7 @@ FilterRect RectAround(const PrintRegion& region, const SampleArea& area,
   // A part cut at a gap runs on a copy with its neighbours masked: it may
   // take all the margin it needs.
   const double limit = region.cut ? longer : tuning.clearanceShare * region.clearance;
-  const double margin = std::max(2.0, std::min(tuning.rectMargin * longer, limit));
+  const double margin = std::max(tuning.minMargin, std::min(tuning.rectMargin * longer, limit));
   const auto grow = [margin](int32_t v, int sign) {
     return static_cast<int32_t>(std::lround(v + sign * margin));
   };
@@ -100,8 +100,9 @@ FoundPrint OnePrint(Detector& detector, const PageImage& page, const PrintRegion
     PrintRegion wide = region;
     wide.clearance = 1e9;
     const FilterRect wideRect = RectAround(wide, AreaOfPage(page), options.tuning);
-    MaskedAnswer masked = DetectMasked(detector, page, Grown(q, std::max(2.0, clear)), wideRect,
-                                       lid, options.pipeline);
+    MaskedAnswer masked =
+        DetectMasked(detector, page, Grown(q, std::max(options.tuning.minMargin, clear)), wideRect,
+                     lid, options.pipeline);
     print.rect = wideRect;
     print.module = masked.module;
     print.refined = std::move(masked.refined);

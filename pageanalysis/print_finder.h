@@ -25,6 +25,10 @@ struct PrintFinderTuning {
   // ... but never more than this share of the lid between the region and its
   // nearest neighbour, so that the neighbour stays outside. Default 0.45.
   double clearanceShare = 0.45;
+  // Least lid kept around a region, and least room left unmasked around a
+  // print whose neighbours are masked, px (regions touching their
+  // neighbour). Default 2.
+  double minMargin = 2.0;
   // Two answers whose outlines share more than this share of the smaller
   // one are one print found twice. Default 0.5.
   double duplicateShare = 0.5;

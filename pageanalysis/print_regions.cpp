@@ -59,10 +59,11 @@ CellGrid MarkCells(const PageImage& page, const LidEstimate& lid, const SampleAr
   grid.top = static_cast<int>(std::ceil(area.top));
   grid.columns = static_cast<int>(spanX) / grid.size;
   grid.rows = static_cast<int>(spanY) / grid.size;
-  if (grid.columns < 3 || grid.rows < 3) return grid;
+  if (grid.columns < tuning.minGrid || grid.rows < tuning.minGrid) return grid;
   grid.mask.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows), 0);
   const double threshold =
-      std::max(tuning.minDeparture, 4.0 * lid.noise / grid.size + 3.0 * lid.residual);
+      std::max(tuning.minDeparture, tuning.departureNoise * lid.noise / grid.size +
+                                        tuning.departureResidual * lid.residual);
   std::vector<float> means(grid.Count());
   for (int r = 0; r < grid.rows; ++r) {
     const int32_t y0 = grid.top + r * grid.size;
@@ -75,7 +76,7 @@ CellGrid MarkCells(const PageImage& page, const LidEstimate& lid, const SampleAr
       if (std::abs(mean - LidAt(lid, u, v)) > threshold) grid.mask[grid.Index(c, r)] = 1;
     }
   }
-  MarkEdges(grid, means, std::max(tuning.minEdge, 6.0 * lid.noise / grid.size));
+  MarkEdges(grid, means, std::max(tuning.minEdge, tuning.edgeNoise * lid.noise / grid.size));
   return grid;
 }
 

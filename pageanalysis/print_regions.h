@@ -24,9 +24,17 @@ struct PrintRegionTuning {
   // Least departure from the lid for a cell to count as lying on it, gray
   // levels; the noise and the lid's unevenness may raise it. Default 4.
   double minDeparture = 4.0;
+  // ... raised to departureNoise x the noise of a cell's mean (the page's
+  // noise over the cell's side) plus departureResidual x the lid's
+  // unevenness about its fitted surface. Defaults 4 and 3.
+  double departureNoise = 4.0, departureResidual = 3.0;
   // Least step between neighbouring cells that marks both as a print's
   // edge, gray levels; the noise may raise it. Default 6.
   double minEdge = 6.0;
+  // ... raised to edgeNoise x the noise of a cell's mean. Default 6.
+  double edgeNoise = 6.0;
+  // Fewest cells across and down that make a grid. Default 3.
+  int minGrid = 3;
   // Bridges narrower than twice this are cut, as a fraction of the longer
   // page side (0.004: 1.2 mm on an A4 page). Default 0.004.
   double bridge = 0.004;

@@ -11,8 +11,6 @@ namespace PageAnalysis {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Samples read along one line at most, whatever its length.
-constexpr double kMaxSamples = 200.0;
 
 struct Cut {
   int axis = 0;         // 0: a line along the top side (cuts rows), 1: along the left side
@@ -24,9 +22,9 @@ struct Cut {
 // Share of lid samples along one line of the frame: along `a` from `origin`,
 // at `offset` along `b`, turned by `slope`.
 double LidShare(const GraySampler& g, double lid, Vec2 origin, Vec2 a, Vec2 b, double length,
-                double offset, double slope, double tolerance, double step) {
+                double offset, double slope, double tolerance, double step, double maxSamples) {
   int seen = 0, lidlike = 0;
-  step = std::max(step, length / kMaxSamples);
+  step = std::max(step, length / maxSamples);
   for (double s = 0.5 * step; s < length; s += step) {
     const Vec2 p = origin + a * s + b * (offset + (s - 0.5 * length) * slope);
     double v = 0.0;
@@ -54,8 +52,8 @@ std::optional<Cut> BestCut(const GraySampler& g, double lid, const Quad& q, int 
     double runStart = -1.0;
     for (double offset = minSide; offset <= across - minSide + 1.0; offset += 1.0) {
       const bool gap =
-          offset <= across - minSide &&
-          LidShare(g, lid, origin, a, b, along, offset, slope, tolerance, t.step) >= t.gapShare;
+          offset <= across - minSide && LidShare(g, lid, origin, a, b, along, offset, slope,
+                                                 tolerance, t.step, t.maxSamples) >= t.gapShare;
       if (gap && runStart < 0.0) runStart = offset;
       if (gap || runStart < 0.0) continue;
       const double width = offset - runStart;
@@ -85,7 +83,7 @@ std::array<Quad, 2> Halves(const Quad& q, const Cut& c) {
 void Split(const GraySampler& g, double lid, const SplitPart& part, double minSide,
            const PrintSplitTuning& t, double tolerance, int depth, std::vector<SplitPart>& out) {
   std::optional<Cut> cut;
-  if (depth < 8) {
+  if (depth < t.maxDepth) {
     for (int axis = 0; axis < 2; ++axis) {
       const auto c = BestCut(g, lid, part.quad, axis, minSide, t, tolerance);
       if (c && (!cut || c->width > cut->width)) cut = c;
@@ -110,9 +108,10 @@ std::vector<SplitPart> SplitAtGaps(const PageImage& page, const LidEstimate& lid
   // is read where the region ends.
   const double ring = BedLevelAround(page, rect);
   if (!(ring > 0.0)) return {SplitPart{rect, 0.0}};
-  const double tolerance = std::max(tuning.lidTolerance, 3.0 * lid.noise);
+  const double tolerance = std::max(tuning.lidTolerance, tuning.lidNoiseFactor * lid.noise);
   std::vector<SplitPart> parts;
-  Split(g, ring, SplitPart{rect, 0.0}, std::max(minSide, 8.0), tuning, tolerance, 0, parts);
+  Split(g, ring, SplitPart{rect, 0.0}, std::max(minSide, tuning.minPartSide), tuning, tolerance, 0,
+        parts);
   return parts;
 }
 

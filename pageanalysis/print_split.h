@@ -25,6 +25,15 @@ struct PrintSplitTuning {
   // Least gray-level distance from the lid that one pixel may show and still
   // be lid, before the noise and the lid's unevenness raise it. Default 6.
   double lidTolerance = 6.0;
+  // ... raised to this many times the page's noise. Default 3.
+  double lidNoiseFactor = 3.0;
+  // Samples read along one line at most, whatever its length. Default 200.
+  double maxSamples = 200.0;
+  // Times a part is cut again at most (2^8 parts: far more prints than a
+  // scanner bed holds). Default 8.
+  int maxDepth = 8;
+  // Least px across a part, whatever the caller asks. Default 8.
+  double minPartSide = 8.0;
 };
 
 struct SplitPart {

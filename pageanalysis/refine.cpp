@@ -138,9 +138,9 @@ void SearchWider(const SideSearch& search, SideWork& w) {
   const RefineTuning& t = search.tuning;
   const double in =
       std::min(t.wideReachFactor * search.reach.out, t.wideInShare * search.reach.across);
-  const double outward = std::min(
-      std::max(t.wideReachFactor * search.reach.out, DistanceToArea(search.area, w.frame) + 2.0),
-      search.reach.across);
+  const double outward = std::min(std::max(t.wideReachFactor * search.reach.out,
+                                           DistanceToArea(search.area, w.frame) + t.widePastArea),
+                                  search.reach.across);
   AlignedProfile wide = MeasureSide(search.sampler, search.area, w, -in, outward, t);
   SideReading again = ReadSide(wide, search.read);
   if (again.found) {

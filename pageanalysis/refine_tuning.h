@@ -19,6 +19,9 @@ struct RefineTuning {
   // picture edge taken for the paper's): times the reach, and at most this
   // share of `across` inward.
   double wideReachFactor = 3.0, wideInShare = 0.45;
+  // Outward, that search reaches at least this many px past the sampled
+  // area's edge, so that paper running off the page is seen to.
+  double widePastArea = 2.0;
   // A side the wider search moves further in than the first band's reach
   // keeps the module's line when the other three sides each lie within this
   // many px of the module's (light-side pages: sky as bright as the lid).

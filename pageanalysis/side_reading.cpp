@@ -11,15 +11,6 @@
 namespace PageAnalysis {
 namespace {
 
-// Roughness a band may show per gray level it lies below the lid: a deep
-// band's steps wander a little along the side (real 600 dpi scans, a dark
-// picture against a grey band 90 levels below the lid).
-constexpr double kBandRoughShare = 0.04;
-// Widest band allowed that roughness (px): real lid shadows are 3-9 px wide.
-constexpr double kDeepBandWidth = 9.5;
-// How much brighter than the picture inside it such a band lies (gray levels).
-constexpr double kDeepBandAbovePicture = 20.0;
-
 struct Candidate {
   double k = 0.0;         // sub-pixel index of the steepest point
   double strength = 0.0;  // |gradient| there, gray levels per index
@@ -29,7 +20,11 @@ struct Candidate {
 class Reader {
  public:
   Reader(const AlignedProfile& profile, const ReadOptions& options)
-      : p_(profile), options_(options), mean_(profile.mean), roughSeries_(rough_) {
+      : p_(profile),
+        options_(options),
+        t_(options_.tuning),
+        mean_(profile.mean),
+        roughSeries_(rough_) {
     const int n = profile.Size();
     // Gradient (per index) with a light [1 2 1] smoothing.
     std::vector<double> raw(static_cast<size_t>(n), kNaN);
@@ -57,8 +52,8 @@ class Reader {
     calm_ = options.pageNoise > 0.0 ? options.pageNoise : profile.noise;
     // A median of n values scatters about 1.25 sigma / sqrt(n).
     const double meanNoise = 1.25 * calm_ / std::sqrt(std::max(1, profile.lines));
-    gradThreshold_ = std::max(0.6, 3.0 * meanNoise);
-    stepThreshold_ = std::max(1.5, 8.0 * meanNoise);
+    gradThreshold_ = std::max(t_.gradMin, t_.gradNoiseFactor * meanNoise);
+    stepThreshold_ = std::max(t_.stepMin, t_.stepNoiseFactor * meanNoise);
     FindLid();
     FindCandidates();
   }
@@ -75,26 +70,7 @@ class Reader {
       return PageEdgeOr(r);
     }
 
-    // The outermost step with something other than lid inside and a calm
-    // page outside: the paper's edge or the outer side of a shadow band.
-    const Candidate* outer = nullptr;
-    for (const Candidate& c : candidates_) {
-      if (!Smooth(c.k + 2.0, c.k + 7.0)) continue;  // not the page outside
-      // A step between two levels; dust and lid texture wiggle about one.
-      const double inside = mean_.Mean(c.k - 7.0, c.k - 2.0);
-      const double outside = mean_.Mean(c.k + 2.0, c.k + 7.0);
-      if (std::isnan(inside) || std::isnan(outside) || std::abs(inside - outside) < stepThreshold_)
-        continue;
-      // Beyond the paper the lid comes back within a shadow's length; a pale
-      // stretch of picture does not reach the lid's level.
-      if (options_.expectedLid > 0.0) {
-        const double brightest = mean_.Max(c.k + 2.0, c.k + 40.0);
-        if (std::isnan(brightest) || brightest < options_.expectedLid - options_.lidTolerance)
-          continue;
-      }
-      outer = &c;
-      break;
-    }
+    const Candidate* outer = OuterStep();
     Candidate textureEnd;
     if (outer == nullptr && TextureEnd(textureEnd)) {
       outer = &textureEnd;
@@ -110,7 +86,7 @@ class Reader {
       // Darker inside: the picture itself, or a shadow band before the paper.
       const Candidate* inner = nullptr;
       for (const Candidate& c : candidates_) {
-        if (c.k >= outer->k - 2.5 || c.k < outer->k - options_.maxBandWidth) continue;
+        if (c.k >= outer->k - t_.bandMinWidth || c.k < outer->k - options_.maxBandWidth) continue;
         if (IsBand(c.k, outer->k)) {
           inner = &c;
           break;
@@ -132,8 +108,8 @@ class Reader {
     r.offset = p_.OffsetOf(edge.k);
     r.polarity = edge.polarity;
     r.gradient = edge.strength;
-    const double inside = mean_.Mean(edge.k - 6.0, edge.k - 2.0);
-    const double outside = mean_.Mean(edge.k + 2.0, edge.k + 4.0);
+    const double inside = mean_.Mean(edge.k - t_.contrastInside, edge.k - t_.stepGap);
+    const double outside = mean_.Mean(edge.k + t_.stepGap, edge.k + t_.contrastOutside);
     r.contrast = std::abs(outside - inside);
 
     if (options_.maxMarginWidth > 0.0) FindMargin(edge, r);
@@ -141,16 +117,38 @@ class Reader {
   }
 
  private:
+  // The outermost step with something other than lid inside and a calm page
+  // outside: the paper's edge or the outer side of a shadow band.
+  const Candidate* OuterStep() const {
+    for (const Candidate& c : candidates_) {
+      if (!Smooth(c.k + t_.stepGap, c.k + t_.stepSpan)) continue;  // not the page outside
+      // A step between two levels; dust and lid texture wiggle about one.
+      const double inside = mean_.Mean(c.k - t_.stepSpan, c.k - t_.stepGap);
+      const double outside = mean_.Mean(c.k + t_.stepGap, c.k + t_.stepSpan);
+      if (std::isnan(inside) || std::isnan(outside) || std::abs(inside - outside) < stepThreshold_)
+        continue;
+      // Beyond the paper the lid comes back within a shadow's length; a pale
+      // stretch of picture does not reach the lid's level.
+      if (options_.expectedLid > 0.0) {
+        const double brightest = mean_.Max(c.k + t_.stepGap, c.k + t_.lidReturn);
+        if (std::isnan(brightest) || brightest < options_.expectedLid - options_.lidTolerance)
+          continue;
+      }
+      return &c;
+    }
+    return nullptr;
+  }
+
   void FindLid() {
     // The lid: the calm part of the outer two thirds, whatever its level.
     const int n = p_.Size();
     std::vector<double> levels;
-    for (int k = n / 3; k < n; ++k) {
+    for (int k = n / t_.lidSkipDivisor; k < n; ++k) {
       const double m = p_.mean[static_cast<size_t>(k)];
       const double r = rough_[static_cast<size_t>(k)];
       if (!std::isnan(m) && !std::isnan(r) && r <= CalmLimit()) levels.push_back(m);
     }
-    if (levels.size() < 6) {
+    if (levels.size() < static_cast<size_t>(t_.lidMinCalm)) {
       lid_ = kNaN;
       return;
     }
@@ -170,11 +168,13 @@ class Reader {
       if (std::isnan(a) || std::isnan(c) || b < a || b <= c) continue;
       // A step stands out from the slope on at least one side of it; a
       // ramp's wiggles have the same slope on both.
-      if (b < 1.6 * std::min(FlankSlope(k + 3, k + 8, 0), FlankSlope(k - 8, k - 3, 0))) continue;
+      if (b < t_.stepOverFlank * std::min(FlankSlope(k + t_.flankNear, k + t_.flankFar, 0),
+                                          FlankSlope(k - t_.flankFar, k - t_.flankNear, 0)))
+        continue;
       // Nor is it a step when the page keeps sloping the same way inside it:
       // that is a shadow ramp running on toward the paper.
       const int polarity = g > 0.0 ? 1 : -1;
-      if (FlankSlope(k - 8, k - 3, polarity) >= 0.5 * b) continue;
+      if (FlankSlope(k - t_.flankFar, k - t_.flankNear, polarity) >= t_.rampShare * b) continue;
       double shift = 0.0;
       const double denom = a - 2.0 * b + c;
       if (denom < 0.0) shift = std::clamp(0.5 * (a - c) / denom, -0.5, 0.5);
@@ -202,15 +202,17 @@ class Reader {
   // lid: the paper's edge when no clean step marks it (a soft shadow ramp).
   bool TextureEnd(Candidate& edge) const {
     const int n = p_.Size();
-    for (int k = n - 8; k >= 8; --k) {
-      if (!Smooth(k + 1.0, k + 6.0) || Smooth(k - 6.0, k - 1.0)) continue;
+    for (int k = n - t_.textureClear; k >= t_.textureClear; --k) {
+      if (!Smooth(k + t_.textureGap, k + t_.textureSpan) ||
+          Smooth(k - t_.textureSpan, k - t_.textureGap))
+        continue;
       if (options_.expectedLid > 0.0) {
-        const double brightest = mean_.Max(k + 1.0, k + 40.0);
+        const double brightest = mean_.Max(k + t_.textureGap, k + t_.lidReturn);
         if (std::isnan(brightest) || brightest < options_.expectedLid - options_.lidTolerance)
           continue;
       }
       int best = k;
-      for (int j = k - 3; j <= k + 3; ++j) {
+      for (int j = k - t_.textureSnap; j <= k + t_.textureSnap; ++j) {
         const double g = grad_[static_cast<size_t>(j)];
         if (!std::isnan(g) && std::abs(g) > std::abs(grad_[static_cast<size_t>(best)])) best = j;
       }
@@ -222,7 +224,7 @@ class Reader {
     return false;
   }
 
-  double CalmLimit() const { return 1.6 * calm_ + 2.0; }
+  double CalmLimit() const { return t_.calmNoiseFactor * calm_ + t_.calmMargin; }
 
   bool Smooth(double from, double to) const {
     const double r = roughSeries_.Median(from, to);
@@ -236,23 +238,25 @@ class Reader {
     // page rings inside a narrow band). Raw roughness: smoothing would spread
     // the two steps' roughness over a narrow band.
     const Series raw(p_.roughness);
-    const double bandRough = raw.Median(innerK + 1.0, outerK - 1.0);
-    const double insideRough = roughSeries_.Median(innerK - 8.0, innerK - 2.0);
+    const double bandRough = raw.Median(innerK + t_.bandInset, outerK - t_.bandInset);
+    const double insideRough = roughSeries_.Median(innerK - t_.pictureFar, innerK - t_.pictureNear);
     if (std::isnan(bandRough)) return false;
-    const double level = mean_.Mean(innerK + 1.0, outerK - 1.0);
-    if (std::isnan(level) || level > lid_ - std::max(10.0, 0.08 * lid_)) return false;
-    const bool calm =
-        bandRough <= CalmLimit() || (bandRough <= 1.6 * CalmLimit() && !std::isnan(insideRough) &&
-                                     bandRough <= 0.6 * insideRough);
+    const double level = mean_.Mean(innerK + t_.bandInset, outerK - t_.bandInset);
+    if (std::isnan(level) ||
+        level > lid_ - std::max(t_.bandBelowLidMin, t_.bandBelowLidShare * lid_))
+      return false;
+    const bool calm = bandRough <= CalmLimit() ||
+                      (bandRough <= t_.bandRoughFactor * CalmLimit() && !std::isnan(insideRough) &&
+                       bandRough <= t_.bandCalmerShare * insideRough);
     if (!calm && !DeepBand(innerK, outerK, level, bandRough)) return false;
     // Something else lies inside: another level, or a rougher page. Looked at
     // a little way in, so that a thin line in the picture, with the same
     // calm level on both sides of it, is not taken for the paper's edge.
-    const double inside = mean_.Mean(innerK - 10.0, innerK - 4.0);
-    const double insideFarRough = raw.Median(innerK - 10.0, innerK - 4.0);
+    const double inside = mean_.Mean(innerK - t_.insideFar, innerK - t_.insideNear);
+    const double insideFarRough = raw.Median(innerK - t_.insideFar, innerK - t_.insideNear);
     if (std::isnan(inside) || std::isnan(insideFarRough)) return false;
-    return std::abs(inside - level) >= 8.0 ||
-           insideFarRough >= std::max(CalmLimit(), 2.0 * bandRough);
+    return std::abs(inside - level) >= t_.insideLevelStep ||
+           insideFarRough >= std::max(CalmLimit(), t_.insideRoughFactor * bandRough);
   }
 
   // A deep grey band beside a darker picture: its steps wander a little
@@ -260,14 +264,14 @@ class Reader {
   // darkest next to the paper (lightening toward the lid) and the picture
   // inside is darker still.
   bool DeepBand(double innerK, double outerK, double level, double bandRough) const {
-    if ((outerK - innerK) * p_.sStep > kDeepBandWidth) return false;
-    if (bandRough > CalmLimit() + kBandRoughShare * (lid_ - level)) return false;
+    if ((outerK - innerK) * p_.sStep > t_.deepBandWidth) return false;
+    if (bandRough > CalmLimit() + t_.deepBandRoughShare * (lid_ - level)) return false;
     const double mid = 0.5 * (innerK + outerK);
-    const double near = mean_.Mean(innerK + 1.0, mid);
-    const double far = mean_.Mean(mid, outerK - 1.0);
-    const double picture = mean_.Mean(innerK - 8.0, innerK - 2.0);
+    const double near = mean_.Mean(innerK + t_.bandInset, mid);
+    const double far = mean_.Mean(mid, outerK - t_.bandInset);
+    const double picture = mean_.Mean(innerK - t_.pictureFar, innerK - t_.pictureNear);
     return !std::isnan(near) && !std::isnan(far) && !std::isnan(picture) &&
-           near <= far + CalmLimit() && picture < level - kDeepBandAbovePicture;
+           near <= far + CalmLimit() && picture < level - t_.deepBandAbovePicture;
   }
 
   void FindMargin(const Candidate& edge, SideReading& r) const {
@@ -276,7 +280,7 @@ class Reader {
     // as a band (a lid's shadow above a white border): the margin begins at
     // its inner side.
     for (const Candidate& c : candidates_) {
-      if (c.k >= edge.k - 1.0) continue;
+      if (c.k >= edge.k - t_.lineGap) continue;
       if (c.k < edge.k - options_.maxBandWidth / p_.sStep) return;
       if (c.polarity < 0) {
         MarginFrom(c, r);
@@ -287,21 +291,24 @@ class Reader {
 
   bool MarginFrom(const Candidate& edge, SideReading& r) const {
     // A white margin: calm and bright just inside the edge, then the picture.
-    const double level = mean_.Mean(edge.k - 8.0, edge.k - 2.0);
-    if (std::isnan(level) || !Smooth(edge.k - 8.0, edge.k - 2.0)) return false;
+    const double level = mean_.Mean(edge.k - t_.marginLook, edge.k - t_.stepGap);
+    if (std::isnan(level) || !Smooth(edge.k - t_.marginLook, edge.k - t_.stepGap)) return false;
     // A white border under a lid as pale as it (or paler, once levelled)
     // lies a little below the lid's level: such a margin needs the vote's
     // four sides.
-    const bool grey = level < lid_ - 6.0;
-    if (level < 170.0 || level < lid_ - std::max(6.0, options_.marginBelowLid)) return false;
+    const bool grey = level < lid_ - t_.marginGreyBelowLid;
+    if (level < t_.marginMinLevel ||
+        level < lid_ - std::max(t_.marginGreyBelowLid, options_.marginBelowLid))
+      return false;
     r.paleInside = true;
     for (const Candidate& c : candidates_) {
-      if (c.k >= edge.k - 3.0) continue;
+      if (c.k >= edge.k - t_.marginMinWidth) continue;
       if (c.k < edge.k - options_.maxMarginWidth / p_.sStep) break;
-      if (!Smooth(c.k + 2.0, edge.k - 2.0)) break;  // the margin ended without a step
-      const double inside = mean_.Mean(c.k - 6.0, c.k - 2.0);
+      if (!Smooth(c.k + t_.stepGap, edge.k - t_.stepGap)) break;  // the margin ended without a step
+      const double inside = mean_.Mean(c.k - t_.contrastInside, c.k - t_.stepGap);
       if (std::isnan(inside)) break;
-      if (std::abs(inside - level) >= 10.0 || !Smooth(c.k - 6.0, c.k - 2.0)) {
+      if (std::abs(inside - level) >= t_.marginPictureStep ||
+          !Smooth(c.k - t_.contrastInside, c.k - t_.stepGap)) {
         r.margin = true;
         r.greyMargin = grey;
         r.innerOffset = p_.OffsetOf(c.k);
@@ -326,8 +333,8 @@ class Reader {
     if (last < 0 || !p_.areaEnds) return r;  // the profile was not cut short by the page
     // Paper running off the page keeps its texture or its step from the lid
     // right up to where the page ends; the bare lid does not.
-    const double level = mean_.Mean(last - 10.0, last);
-    const bool calm = Smooth(last - 10.0, last);
+    const double level = mean_.Mean(last - t_.pageEndLook, last);
+    const bool calm = Smooth(last - t_.pageEndLook, last);
     const double lid = options_.expectedLid > 0.0 ? options_.expectedLid : lid_;
     const double tolerance = options_.expectedLid > 0.0 ? options_.lidTolerance : stepThreshold_;
     if (std::isnan(level) || (calm && (std::isnan(lid) || std::abs(level - lid) < tolerance)))
@@ -341,6 +348,7 @@ class Reader {
 
   const AlignedProfile& p_;
   ReadOptions options_;
+  const ReadingTuning& t_;
   Series mean_;
   std::vector<double> grad_;
   std::vector<double> rough_;
@@ -355,7 +363,7 @@ class Reader {
 }  // namespace
 
 SideReading ReadSide(const AlignedProfile& profile, const ReadOptions& options) {
-  if (profile.Size() < 8) {
+  if (profile.Size() < options.tuning.minProfile) {
     SideReading r;
     r.note = "profile too short";
     return r;

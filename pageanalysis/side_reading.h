@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pageanalysis/aligned_profile.h"
+#include "pageanalysis/reading_tuning.h"
 
 namespace PageAnalysis {
 
@@ -39,6 +40,7 @@ struct ReadOptions {
   double pageNoise = 0.0;       // the page's noise (one value); 0: the profile's own
   double expectedLid = 0.0;     // the lid's level beyond this side; 0: unknown
   double lidTolerance = 15.0;   // how far the lid may differ from that, gray levels
+  ReadingTuning tuning;         // the reading's thresholds
 };
 
 SideReading ReadSide(const AlignedProfile& profile, const ReadOptions& options);

@@ -62,39 +62,52 @@ void DrawRealScanKind(HardPageRecipe& s, Draw& draw, int first) {
   }
 }
 
-// Each kind's own parameters; keepClear grows where the kind needs room
-// between the paper and the page's edge.
-void DrawKindEffects(HardPageRecipe& s, Draw& draw, int first, double& keepClear) {
-  auto band = [&draw](SideShadow& side) {
-    side.bandWidth = draw.Uniform(4.0, 9.0);
-    side.bandDepth = draw.Uniform(0.25, 0.6);
-  };
-  auto ramp = [&draw](SideShadow& side) {
-    side.rampLength = draw.Uniform(4.0, 15.0);
-    side.rampDepth = draw.Uniform(0.2, 0.45);
+// The shadows the older kinds draw: a band a little wider and flatter than
+// RealBand's, and a slightly deeper ramp than SoftRamp's.
+void KindBand(SideShadow& side, Draw& draw) {
+  side.bandWidth = draw.Uniform(4.0, 9.0);
+  side.bandDepth = draw.Uniform(0.25, 0.6);
+}
+
+void KindRamp(SideShadow& side, Draw& draw) {
+  side.rampLength = draw.Uniform(4.0, 15.0);
+  side.rampDepth = draw.Uniform(0.2, 0.45);
+}
+
+// The kinds whose difficulty lies at the paper's edge: margins, shadows, shear.
+void DrawEdgeKind(HardPageRecipe& s, Draw& draw, int first) {
+  auto side = [&s, first](int step) -> SideShadow& {
+    return s.shadows[static_cast<size_t>((first + step) % 4)];
   };
   switch (s.kind) {
-    case HardKind::kPlain:
-      break;
     case HardKind::kWhiteBorder:
       s.border = std::max(12.0, draw.Uniform(0.025, 0.07) * std::min(s.paperWidth, s.paperHeight));
-      if (draw.Chance(0.6)) band(s.shadows[static_cast<size_t>(first)]);
-      if (draw.Chance(0.3)) band(s.shadows[static_cast<size_t>((first + 1) % 4)]);
+      if (draw.Chance(0.6)) KindBand(side(0), draw);
+      if (draw.Chance(0.3)) KindBand(side(1), draw);
       break;
     case HardKind::kShadowBand:
-      band(s.shadows[static_cast<size_t>(first)]);
-      if (draw.Chance(0.6)) band(s.shadows[static_cast<size_t>((first + 1) % 4)]);
-      if (draw.Chance(0.5)) ramp(s.shadows[static_cast<size_t>((first + 2) % 4)]);
+      KindBand(side(0), draw);
+      if (draw.Chance(0.6)) KindBand(side(1), draw);
+      if (draw.Chance(0.5)) KindRamp(side(2), draw);
       break;
     case HardKind::kShadowRamp:
-      ramp(s.shadows[static_cast<size_t>(first)]);
-      if (draw.Chance(0.5)) ramp(s.shadows[static_cast<size_t>((first + 2) % 4)]);
-      if (draw.Chance(0.5)) band(s.shadows[static_cast<size_t>((first + 1) % 4)]);
+      KindRamp(side(0), draw);
+      if (draw.Chance(0.5)) KindRamp(side(2), draw);
+      if (draw.Chance(0.5)) KindBand(side(1), draw);
       break;
     case HardKind::kSheared:
       s.shearDegrees = draw.Sign() * draw.Uniform(0.1, 0.2);
-      if (draw.Chance(0.5)) band(s.shadows[static_cast<size_t>(first)]);
+      if (draw.Chance(0.5)) KindBand(side(0), draw);
       break;
+    default:
+      break;
+  }
+}
+
+// The kinds whose difficulty lies on the page around the paper: the bed, the
+// lid, dust, and a page with nothing on it.
+void DrawPageKind(HardPageRecipe& s, Draw& draw, int first, double& keepClear) {
+  switch (s.kind) {
     case HardKind::kBedStrip:
       s.bedStripSide = first;
       s.bedStripWidth = draw.Uniform(15.0, 70.0);
@@ -109,23 +122,6 @@ void DrawKindEffects(HardPageRecipe& s, Draw& draw, int first, double& keepClear
       s.lidUnevenness = draw.Uniform(0.08, 0.2);
       if (draw.Chance(0.5)) s.hingeShadow = draw.Uniform(0.1, 0.3);
       break;
-    case HardKind::kLowContrast:
-      s.tone = draw.Chance(0.5) ? PictureTone::kFaded : PictureTone::kSnowy;
-      break;
-    case HardKind::kDarkPhoto:
-      s.tone = PictureTone::kDark;
-      if (draw.Chance(0.5)) band(s.shadows[static_cast<size_t>(first)]);
-      break;
-    case HardKind::kHeavyNoise:
-      s.noise = draw.Uniform(10.0, 22.0);
-      break;
-    case HardKind::kJpeg:
-      s.jpegQuality = draw.Integer(35, 70);
-      if (draw.Chance(0.5)) band(s.shadows[static_cast<size_t>(first)]);
-      break;
-    case HardKind::kOffPage:
-      s.angleDegrees = draw.Uniform(-3.0, 3.0);
-      break;
     case HardKind::kDust:
       s.dustSide = first;
       s.dustCount = draw.Integer(15, 40);
@@ -138,6 +134,47 @@ void DrawKindEffects(HardPageRecipe& s, Draw& draw, int first, double& keepClear
       if (draw.Chance(0.4)) s.hingeShadow = draw.Uniform(0.1, 0.3);
       if (draw.Chance(0.3)) s.lidLevel = draw.Uniform(170.0, 215.0);
       s.noise = draw.Uniform(1.5, 8.0);
+      break;
+    default:
+      break;
+  }
+}
+
+// Each kind's own parameters; keepClear grows where the kind needs room
+// between the paper and the page's edge.
+void DrawKindEffects(HardPageRecipe& s, Draw& draw, int first, double& keepClear) {
+  switch (s.kind) {
+    case HardKind::kPlain:
+      break;
+    case HardKind::kWhiteBorder:
+    case HardKind::kShadowBand:
+    case HardKind::kShadowRamp:
+    case HardKind::kSheared:
+      DrawEdgeKind(s, draw, first);
+      break;
+    case HardKind::kBedStrip:
+    case HardKind::kGreyLid:
+    case HardKind::kUnevenLid:
+    case HardKind::kDust:
+    case HardKind::kBlank:
+      DrawPageKind(s, draw, first, keepClear);
+      break;
+    case HardKind::kLowContrast:
+      s.tone = draw.Chance(0.5) ? PictureTone::kFaded : PictureTone::kSnowy;
+      break;
+    case HardKind::kDarkPhoto:
+      s.tone = PictureTone::kDark;
+      if (draw.Chance(0.5)) KindBand(s.shadows[static_cast<size_t>(first)], draw);
+      break;
+    case HardKind::kHeavyNoise:
+      s.noise = draw.Uniform(10.0, 22.0);
+      break;
+    case HardKind::kJpeg:
+      s.jpegQuality = draw.Integer(35, 70);
+      if (draw.Chance(0.5)) KindBand(s.shadows[static_cast<size_t>(first)], draw);
+      break;
+    case HardKind::kOffPage:
+      s.angleDegrees = draw.Uniform(-3.0, 3.0);
       break;
     case HardKind::kRounded:
     case HardKind::kThinMargin:

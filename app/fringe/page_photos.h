@@ -15,6 +15,8 @@
 
 namespace Tool {
 
+// The module's answer on one print's filter rectangle, as published
+// (app/fringe/module_answers.h makes it from the analysis' form).
 struct PrintModuleAnswer {
   std::optional<std::array<int32_t, 4>> filterRect;  // top, left, bottom, right; unset: whole page
   std::array<std::array<int32_t, 2>, 4> corners{};   // as published, [x, y]

@@ -20,15 +20,17 @@ struct Corner {
   bool operator==(const Corner&) const = default;
 };
 
-// The module's answer for a page, as published in its record and descriptor,
-// with the corners scaled back when detection ran on a downscaled copy.
-struct ModuleAnswer {
+// The module's answer for the whole page as the tool reports it: as published
+// in its record and descriptor, with the corners scaled back into the file's
+// pixels when detection ran on a downscaled copy. Refinement reads it as a
+// PageAnalysis::ModuleAnswer (app/fringe/module_answers.h converts).
+struct PageModuleAnswer {
   bool found = false;
   std::array<Corner, 4> corners{};  // top-left, top-right, bottom-right, bottom-left
   double angle = 0.0;               // degrees, as the module published it
   int32_t confidence = 0;
   double detectScale = 1.0;  // size of the detected copy relative to the page
-  bool operator==(const ModuleAnswer&) const = default;
+  bool operator==(const PageModuleAnswer&) const = default;
 };
 
 // The outline that drawing and cropping follow: the module's answer as it
@@ -38,7 +40,7 @@ struct PhotoOutline {
   double angle = 0.0;               // degrees
 };
 
-inline PhotoOutline OutlineOf(const ModuleAnswer& answer) {
+inline PhotoOutline OutlineOf(const PageModuleAnswer& answer) {
   return {answer.corners, answer.angle};
 }
 
@@ -61,7 +63,7 @@ struct PageResult {
   bool gray = false;        // detected as a grayscale document rather than RGB
   bool alpha = false;       // the alpha channel went to the module as transparency
   std::string format;       // the loader that read the file, e.g. "jpeg"
-  ModuleAnswer answer;      // exactly as the module published it
+  PageModuleAnswer answer;  // exactly as the module published it
   RefinedAnswer refined;    // the outline found again in the page, unless --raw
   std::string outlinePath;  // written outline picture, empty if none
   std::string photoPath;    // written straightened photo, empty if none

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/fringe/module_answers.h"
 #include "app/fringe/page_error.h"
 #include "standin/detect.h"
 
@@ -27,12 +28,12 @@ Standin::DetectOptions Options(const std::optional<std::array<int32_t, 4>>& filt
   return options;
 }
 
-ModuleAnswer AnswerFrom(const Standin::Detection& d) {
+PageModuleAnswer AnswerFrom(const Standin::Detection& d) {
   if (!d.error.empty()) throw PageError(ErrorKind::kInternal, "module run failed: " + d.error);
   if (!d.recordPresent) {
     throw PageError(ErrorKind::kInternal, "the module left no 'fRNG' result record");
   }
-  ModuleAnswer a;
+  PageModuleAnswer a;
   // The record is this run's own answer. The descriptor is written from
   // module-wide state that a failed run leaves as an earlier page set it, so
   // its angle is taken only when the record reports a photo.
@@ -80,7 +81,7 @@ PhotoDetector::PhotoDetector(const std::string& modulePath) {
 
 PhotoDetector::~PhotoDetector() = default;
 
-ModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide) {
+PageModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide) {
   const bool downscale = maxSide > 0 && std::max(page.width, page.height) > maxSide;
   if (!downscale) {
     return AnswerFrom(
@@ -92,7 +93,7 @@ ModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide) {
   } catch (const vips::VError& e) {
     throw PageError(ErrorKind::kInternal, std::string("cannot downscale page: ") + e.what());
   }
-  ModuleAnswer a =
+  PageModuleAnswer a =
       AnswerFrom(Standin::Detect(*module_, ViewOf(small, page.channels, page.alpha), Options()));
   for (Corner& c : a.corners) {
     c = {ScaleBack(c.x, small.width(), page.width), ScaleBack(c.y, small.height(), page.height)};
@@ -101,9 +102,9 @@ ModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide) {
   return a;
 }
 
-ModuleAnswer PhotoDetector::DetectPixels(const Standin::PageView& view,
-                                         const std::optional<std::array<int32_t, 4>>& filterRect) {
-  return AnswerFrom(Standin::Detect(*module_, view, Options(filterRect)));
+PageAnalysis::ModuleAnswer PhotoDetector::DetectPixels(
+    const Standin::PageView& view, const std::optional<std::array<int32_t, 4>>& filterRect) {
+  return ToAnalysis(AnswerFrom(Standin::Detect(*module_, view, Options(filterRect))));
 }
 
 std::string DefaultModulePath() {

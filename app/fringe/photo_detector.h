@@ -10,6 +10,7 @@
 
 #include "app/fringe/page_loader.h"
 #include "app/fringe/page_result.h"
+#include "pageanalysis/refine.h"
 
 namespace Standin {
 class Module;
@@ -28,13 +29,13 @@ class PhotoDetector {
 
   // Runs the module on the page (or on a copy no larger than maxSide when the
   // page is larger and maxSide is set); corners come back in page pixels.
-  ModuleAnswer Detect(const DecodedPage& page, int32_t maxSide);
+  PageModuleAnswer Detect(const DecodedPage& page, int32_t maxSide);
 
   // Runs the module on pixels in memory (a page or a prepared copy of it),
   // within a filter rectangle (top, left, bottom, right) when one is given;
-  // corners come back in page pixels.
-  ModuleAnswer DetectPixels(const Standin::PageView& view,
-                            const std::optional<std::array<int32_t, 4>>& filterRect);
+  // the answer as refinement reads it, corners in the view's pixels.
+  PageAnalysis::ModuleAnswer DetectPixels(const Standin::PageView& view,
+                                          const std::optional<std::array<int32_t, 4>>& filterRect);
 
  private:
   std::unique_ptr<Standin::Module> module_;

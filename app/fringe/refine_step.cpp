@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/fringe/module_answers.h"
 #include "pageanalysis/geometry.h"
 #include "pageanalysis/pipeline.h"
 #include "pageanalysis/print_finder.h"
@@ -11,15 +12,6 @@
 
 namespace Tool {
 namespace {
-
-PageAnalysis::ModuleAnswer ToRefine(const ModuleAnswer& a) {
-  PageAnalysis::ModuleAnswer r;
-  for (size_t k = 0; k < 4; ++k)
-    r.corners[k] = {static_cast<double>(a.corners[k].x), static_cast<double>(a.corners[k].y)};
-  r.angle = a.angle;
-  r.confidence = a.confidence;
-  return r;
-}
 
 // Runs the module on the page or a prepared copy of it.
 class ToolDetector : public PageAnalysis::Detector {
@@ -35,7 +27,7 @@ class ToolDetector : public PageAnalysis::Detector {
     view.alpha = page.pixelBytes > page.channels;
     view.pixels = page.pixels;
     view.rowBytes = page.rowBytes;
-    return ToRefine(detector_.DetectPixels(view, rect));
+    return detector_.DetectPixels(view, rect);
   }
 
  private:
@@ -81,9 +73,7 @@ RefinedAnswer AnswerOf(const PageAnalysis::PipelineResult& result) {
     r.preparedConfidence = result.prepared->confidence;
     r.preparedFound = result.prepared->FoundPhoto();
     r.preparedAngle = result.prepared->angle;
-    for (size_t k = 0; k < 4; ++k)
-      r.preparedCorners[k] = {static_cast<int32_t>(result.prepared->corners[k].x),
-                              static_cast<int32_t>(result.prepared->corners[k].y)};
+    r.preparedCorners = PublishedCorners(*result.prepared);
   }
   r.prepareMs = result.prepareSeconds * 1e3;
   r.refineMs = result.refineSeconds * 1e3;
@@ -95,12 +85,8 @@ PagePhoto PhotoOf(const PageAnalysis::FoundPrint& print, bool wholePage) {
   alone.refined = print.refined;
   PagePhoto photo;
   photo.refined = AnswerOf(alone);
-  if (!wholePage) photo.module.filterRect = print.rect;
-  for (size_t k = 0; k < 4; ++k)
-    photo.module.corners[k] = {static_cast<int32_t>(print.module.corners[k].x),
-                               static_cast<int32_t>(print.module.corners[k].y)};
-  photo.module.angle = print.module.angle;
-  photo.module.confidence = print.module.confidence;
+  photo.module = ToPrintAnswer(
+      print.module, wholePage ? std::nullopt : std::optional<PageAnalysis::FilterRect>(print.rect));
   photo.overlapping = print.overlapping;
   return photo;
 }
@@ -108,11 +94,11 @@ PagePhoto PhotoOf(const PageAnalysis::FoundPrint& print, bool wholePage) {
 }  // namespace
 
 RefinedAnswer RefineOnPage(PhotoDetector& detector, const DecodedPage& page,
-                           const ModuleAnswer& raw) {
+                           const PageModuleAnswer& raw) {
   PageAnalysis::PipelineOptions options;
   options.prepare = raw.detectScale == 1.0;
   ToolDetector tool(detector);
-  return AnswerOf(PageAnalysis::RefineDetection(tool, ViewOf(page), ToRefine(raw), options));
+  return AnswerOf(PageAnalysis::RefineDetection(tool, ViewOf(page), ToAnalysis(raw), options));
 }
 
 void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
@@ -125,7 +111,7 @@ void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
   options.single = settings.single || result.answer.detectScale != 1.0;
   ToolDetector tool(detector);
   const PageAnalysis::PagePrints prints =
-      PageAnalysis::FindPrints(tool, ViewOf(page), ToRefine(result.answer), options);
+      PageAnalysis::FindPrints(tool, ViewOf(page), ToAnalysis(result.answer), options);
   result.photos.clear();
   for (const PageAnalysis::FoundPrint& print : prints.prints)
     result.photos.push_back(PhotoOf(print, !prints.several));

@@ -28,7 +28,7 @@ std::string Degrees(double v) {
   return buf;
 }
 
-std::string ModulePart(const ModuleAnswer& a) {
+std::string ModulePart(const PageModuleAnswer& a) {
   std::string text;
   for (const Corner& c : a.corners)
     text += " (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
