@@ -161,7 +161,9 @@ void DropDuplicates(std::vector<FoundPrint>& prints, double share) {
 std::vector<PrintRegion> PartsOf(const PageImage& page, const LidEstimate& lid,
                                  const SampleArea& area, const PrintRegion& region, double minSide,
                                  const PrintFinderTuning& tuning) {
-  if (region.overlapping) return {region};
+  // A group with a bare corner (five prints in a grid of six) fills its
+  // rectangle as little as prints lying over each other do: it is split
+  // too, and a gap crossing it shows its parts lie apart.
   const std::vector<SplitPart> split =
       SplitAtGaps(page, lid, region.rectangle, minSide, tuning.split);
   if (split.size() < 2) return {region};
@@ -172,6 +174,7 @@ std::vector<PrintRegion> PartsOf(const PageImage& page, const LidEstimate& lid,
     part.area = QuadArea(s.quad);
     part.clearance = std::min(region.clearance, s.gap);
     part.cut = true;
+    part.overlapping = false;
     double top = area.bottom, left = area.right, bottom = area.top, right = area.left;
     for (const Vec2 c : s.quad) {
       top = std::min(top, c.y), bottom = std::max(bottom, c.y);

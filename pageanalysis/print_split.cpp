@@ -116,9 +116,10 @@ std::optional<Cut> BestCut(const GraySampler& g, double lid, const Quad& q, int 
       bool hasLid = false;
       for (; end < lines && gapLine(end); ++end) hasLid = hasLid || lidLine(end);
       const auto width = static_cast<double>(end - i);
-      // A run reaching the end of the lines read may go on beyond them: the
-      // lid past the last print, a white border, not a gap between two.
-      const bool bounded = i > 0 && end < lines;
+      // A run reaching the end of the lines read may go on beyond them (a
+      // white border at the region's side): a gap only when it is as wide as
+      // a print, the bare bed beside an L-shaped group.
+      const bool bounded = (i > 0 && end < lines) || width >= minSide;
       const bool shadowGap = width <= shadowRun && picture(static_cast<long>(i) - beyond) &&
                              picture(static_cast<long>(end) - 1 + beyond);
       if (bounded && (hasLid || shadowGap) && (!best || width > best->width))
