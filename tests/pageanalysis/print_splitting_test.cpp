@@ -29,7 +29,7 @@ TEST(PrintSplitting, HardKindsOverSeveralPages) {
       {Synth::MultiKind::kShadowGap, 3, 3, 0.65}, {Synth::MultiKind::kWhiteBorder, 3, 3, 0.7},
       {Synth::MultiKind::kOverlap, 3, 3, 0.8},    {Synth::MultiKind::kDust, 3, 3, 0.9},
       {Synth::MultiKind::kTurned, 3, 3, 0.8},     {Synth::MultiKind::kBedStrip, 3, 3, 0.85},
-      {Synth::MultiKind::kBlank, 3, 3, 1.0},
+      {Synth::MultiKind::kBlank, 3, 3, 1.0},      {Synth::MultiKind::kTightGap, 3, 3, 0.85},
   };
   for (const KindRow& row : rows) {
     int right = 0, prints = 0, found = 0, extra = 0;
