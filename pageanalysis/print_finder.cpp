@@ -7,6 +7,7 @@
 
 #include "pageanalysis/masked_print.h"
 #include "pageanalysis/page_prep.h"
+#include "pageanalysis/print_lid.h"
 #include "pageanalysis/print_split.h"
 
 namespace PageAnalysis {
@@ -161,7 +162,9 @@ void DropDuplicates(std::vector<FoundPrint>& prints, double share) {
 std::vector<PrintRegion> PartsOf(const PageImage& page, const LidEstimate& lid,
                                  const SampleArea& area, const PrintRegion& region, double minSide,
                                  const PrintFinderTuning& tuning) {
-  if (region.overlapping) return {region};
+  // A group with a bare corner (five prints in a grid of six) fills its
+  // rectangle as little as prints lying over each other do: it is split
+  // too, and a gap crossing it shows its parts lie apart.
   const std::vector<SplitPart> split =
       SplitAtGaps(page, lid, region.rectangle, minSide, tuning.split);
   if (split.size() < 2) return {region};
@@ -172,6 +175,7 @@ std::vector<PrintRegion> PartsOf(const PageImage& page, const LidEstimate& lid,
     part.area = QuadArea(s.quad);
     part.clearance = std::min(region.clearance, s.gap);
     part.cut = true;
+    part.overlapping = false;
     double top = area.bottom, left = area.right, bottom = area.top, right = area.left;
     for (const Vec2 c : s.quad) {
       top = std::min(top, c.y), bottom = std::max(bottom, c.y);
@@ -248,13 +252,15 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
     const auto& strip = survey.bedStrip;
     const SampleArea area{static_cast<double>(strip[3]), static_cast<double>(strip[0]),
                           page.width - 1.0 - strip[1], page.height - 1.0 - strip[2]};
-    if (survey.lidLevel > 0.0)
-      regions = FindPrintRegions(page, survey.lid, area, options.tuning.regions);
+    // Regions and parts read the lid along the page's edges when the survey's
+    // fit through the whole page is poor (prints cover most of it).
+    const LidEstimate lid = LidAroundPrints(page, survey.lid, area, options.tuning.lid);
+    if (survey.lidLevel > 0.0) regions = FindPrintRegions(page, lid, area, options.tuning.regions);
     const double minSide = options.tuning.regions.minSideShare * std::max(page.width, page.height);
     std::vector<std::vector<PrintRegion>> parts;
     size_t count = 0;
     for (const PrintRegion& region : regions) {
-      parts.push_back(PartsOf(page, survey.lid, area, region, minSide, options.tuning));
+      parts.push_back(PartsOf(page, lid, area, region, minSide, options.tuning));
       count += parts.back().size();
     }
     out.findSeconds = Since(start);
@@ -262,7 +268,7 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
       const auto detectStart = std::chrono::steady_clock::now();
       for (size_t i = 0; i < regions.size(); ++i) {
         std::vector<FoundPrint> found =
-            PrintsOf(detector, page, regions[i], parts[i], area, survey.lid, options);
+            PrintsOf(detector, page, regions[i], parts[i], area, lid, options);
         out.prints.insert(out.prints.end(), found.begin(), found.end());
       }
       out.whole.refineSeconds = Since(detectStart);

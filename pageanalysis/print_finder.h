@@ -10,12 +10,14 @@
 
 #include "pageanalysis/detector.h"
 #include "pageanalysis/pipeline.h"
+#include "pageanalysis/print_lid.h"
 #include "pageanalysis/print_regions.h"
 #include "pageanalysis/print_split.h"
 
 namespace PageAnalysis {
 
 struct PrintFinderTuning {
+  PrintLidTuning lid;
   PrintRegionTuning regions;
   PrintSplitTuning split;
   // Lid kept around a region in its filter rectangle, as a fraction of the

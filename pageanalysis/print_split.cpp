@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "pageanalysis/masked_print.h"
 
@@ -11,6 +12,8 @@ namespace PageAnalysis {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Samples read along one line at most, whatever its length.
+constexpr double kMaxSamples = 200.0;
 
 struct Cut {
   int axis = 0;         // 0: a line along the top side (cuts rows), 1: along the left side
@@ -19,25 +22,65 @@ struct Cut {
   double width = 0.0;   // px of the run of gap lines
 };
 
-// Share of lid samples along one line of the frame: along `a` from `origin`,
-// at `offset` along `b`, turned by `slope`.
-double LidShare(const GraySampler& g, double lid, Vec2 origin, Vec2 a, Vec2 b, double length,
-                double offset, double slope, double tolerance, double step, double maxSamples) {
-  int seen = 0, lidlike = 0;
-  step = std::max(step, length / maxSamples);
+// What one line of the frame shows: along `a` from `origin`, at `offset`
+// along `b`, turned by `slope`.
+struct LineRead {
+  double lidShare = 0.0;   // samples within the tolerance of the lid
+  double shade = 0.0;      // the median gray of the samples darker than the lid
+  double evenShare = 0.0;  // samples that are lid or within the tolerance of the shade
+};
+
+LineRead ReadLine(const GraySampler& g, double lid, Vec2 origin, Vec2 a, Vec2 b, double length,
+                  double offset, double slope, double tolerance, double step) {
+  thread_local std::vector<double> dark;
+  dark.clear();
+  int lidlike = 0, seen = 0;
+  step = std::max(step, length / kMaxSamples);
   for (double s = 0.5 * step; s < length; s += step) {
     const Vec2 p = origin + a * s + b * (offset + (s - 0.5 * length) * slope);
     double v = 0.0;
     if (!g.Sample(p.x, p.y, v)) continue;
     ++seen;
-    if (std::abs(v - lid) <= tolerance) ++lidlike;
+    if (std::abs(v - lid) <= tolerance) {
+      ++lidlike;
+    } else if (v < lid) {
+      dark.push_back(v);
+    }
   }
-  return seen > 0 ? static_cast<double>(lidlike) / seen : 0.0;
+  if (seen == 0) return {};
+  LineRead read;
+  read.lidShare = static_cast<double>(lidlike) / seen;
+  read.evenShare = read.lidShare;
+  if (dark.empty()) return read;
+  const auto middle = dark.begin() + static_cast<std::ptrdiff_t>(dark.size() / 2);
+  std::nth_element(dark.begin(), middle, dark.end());
+  read.shade = *middle;
+  const auto near = std::count_if(dark.begin(), dark.end(),
+                                  [&](double v) { return std::abs(v - read.shade) <= tolerance; });
+  read.evenShare = static_cast<double>(lidlike + near) / seen;
+  return read;
 }
 
-// The widest run of gap lines across one axis that leaves minSide on both sides.
+double LidShare(const GraySampler& g, double lid, Vec2 origin, Vec2 a, Vec2 b, double length,
+                double offset, double slope, double tolerance, double step) {
+  return ReadLine(g, lid, origin, a, b, length, offset, slope, tolerance, step).lidShare;
+}
+
+// A line along a lid shadow band (where a neighbour casts one, lid beyond
+// it): lid and one even shade darker than the lid by no more than a shadow
+// takes.
+bool ShadowLine(const LineRead& r, double lid, const PrintSplitTuning& t) {
+  return r.evenShare >= t.gapShare && r.shade >= (1.0 - t.shadowDepth) * lid;
+}
+
+// The widest run of gap lines across one axis with print on both sides and
+// at least minSide beyond each. A run of shadow lines alone is a gap only
+// while it is narrow (a wide even dark run is part of a picture) and the
+// lines a little beyond both its ends cross a picture (in a plain, noisy
+// area of one print, noise alone breaks the even lines into narrow runs).
 std::optional<Cut> BestCut(const GraySampler& g, double lid, const Quad& q, int axis,
-                           double minSide, const PrintSplitTuning& t, double tolerance) {
+                           double minSide, const PrintSplitTuning& t, double tolerance,
+                           double shadowRun, double reach) {
   const Vec2 origin = q[0];
   const Vec2 top = q[1] - q[0], left = q[3] - q[0];
   const double lenTop = Length(top), lenLeft = Length(left);
@@ -46,23 +89,60 @@ std::optional<Cut> BestCut(const GraySampler& g, double lid, const Quad& q, int 
   const Vec2 b = axis == 0 ? left * (1.0 / lenLeft) : top * (1.0 / lenTop);
   const double along = axis == 0 ? lenTop : lenLeft, across = axis == 0 ? lenLeft : lenTop;
   if (across < 2.0 * minSide) return std::nullopt;
+  const auto first = static_cast<int>(std::ceil(minSide));
+  const auto last = static_cast<int>(std::floor(across - minSide));
+  if (last <= first) return std::nullopt;
+  const auto lines = static_cast<size_t>(last - first + 1);
+  const int beyond = std::max(1, static_cast<int>(std::lround(reach)));
+  std::vector<LineRead> reads(lines);
   std::optional<Cut> best;
   for (const double turn : {0.0, -0.5, 0.5, -1.0, 1.0}) {
     const double slope = std::tan(turn * t.maxTurn * kPi / 180.0);
-    double runStart = -1.0;
-    for (double offset = minSide; offset <= across - minSide + 1.0; offset += 1.0) {
-      const bool gap =
-          offset <= across - minSide && LidShare(g, lid, origin, a, b, along, offset, slope,
-                                                 tolerance, t.step, t.maxSamples) >= t.gapShare;
-      if (gap && runStart < 0.0) runStart = offset;
-      if (gap || runStart < 0.0) continue;
-      const double width = offset - runStart;
-      if (!best || width > best->width)
-        best = Cut{axis, runStart + 0.5 * (width - 1.0), slope, width};
-      runStart = -1.0;
+    for (size_t i = 0; i < lines; ++i)
+      reads[i] = ReadLine(g, lid, origin, a, b, along, first + static_cast<double>(i), slope,
+                          tolerance, t.step);
+    const auto lidLine = [&](size_t i) { return reads[i].lidShare >= t.gapShare; };
+    const auto gapLine = [&](size_t i) { return lidLine(i) || ShadowLine(reads[i], lid, t); };
+    const auto picture = [&](long i) {
+      const size_t k = static_cast<size_t>(std::clamp<long>(i, 0, static_cast<long>(lines) - 1));
+      return reads[k].evenShare < t.pictureShare;
+    };
+    for (size_t i = 0; i < lines;) {
+      if (!gapLine(i)) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      bool hasLid = false;
+      for (; end < lines && gapLine(end); ++end) hasLid = hasLid || lidLine(end);
+      const auto width = static_cast<double>(end - i);
+      // A run reaching the end of the lines read may go on beyond them (a
+      // white border at the region's side): a gap only when it is as wide as
+      // a print, the bare bed beside an L-shaped group.
+      const bool bounded = (i > 0 && end < lines) || width >= minSide;
+      const bool shadowGap = width <= shadowRun && picture(static_cast<long>(i) - beyond) &&
+                             picture(static_cast<long>(end) - 1 + beyond);
+      if (bounded && (hasLid || shadowGap) && (!best || width > best->width))
+        best = Cut{axis, first + static_cast<double>(i) + 0.5 * (width - 1.0), slope, width};
+      i = end;
     }
   }
   return best;
+}
+
+// Share of lid samples over the whole quad, read line by line along its top.
+double PartLidShare(const GraySampler& g, double lid, const Quad& q, double tolerance,
+                    double step) {
+  const Vec2 top = q[1] - q[0], left = q[3] - q[0];
+  const double lenTop = Length(top), lenLeft = Length(left);
+  if (!(lenTop > 0.0 && lenLeft > 0.0)) return 1.0;
+  const Vec2 a = top * (1.0 / lenTop), b = left * (1.0 / lenLeft);
+  const double lineStep = std::max(step, lenLeft / kMaxSamples);
+  double sum = 0.0;
+  int lines = 0;
+  for (double offset = 0.5 * lineStep; offset < lenLeft; offset += lineStep, ++lines)
+    sum += LidShare(g, lid, q[0], a, b, lenTop, offset, 0.0, tolerance, step);
+  return lines > 0 ? sum / lines : 1.0;
 }
 
 // The two quads either side of the cut, each clockwise from its top-left.
@@ -81,21 +161,23 @@ std::array<Quad, 2> Halves(const Quad& q, const Cut& c) {
 }
 
 void Split(const GraySampler& g, double lid, const SplitPart& part, double minSide,
-           const PrintSplitTuning& t, double tolerance, int depth, std::vector<SplitPart>& out) {
+           const PrintSplitTuning& t, double tolerance, double shadowRun, double reach, int depth,
+           std::vector<SplitPart>& out) {
   std::optional<Cut> cut;
   if (depth < t.maxDepth) {
     for (int axis = 0; axis < 2; ++axis) {
-      const auto c = BestCut(g, lid, part.quad, axis, minSide, t, tolerance);
+      const auto c = BestCut(g, lid, part.quad, axis, minSide, t, tolerance, shadowRun, reach);
       if (c && (!cut || c->width > cut->width)) cut = c;
     }
   }
   if (!cut) {
-    out.push_back(part);
+    if (depth == 0 || PartLidShare(g, lid, part.quad, tolerance, t.step) < t.emptyShare)
+      out.push_back(part);
     return;
   }
   const double gap = part.gap > 0.0 ? std::min(part.gap, cut->width) : cut->width;
   for (const Quad& half : Halves(part.quad, *cut))
-    Split(g, lid, SplitPart{half, gap}, minSide, t, tolerance, depth + 1, out);
+    Split(g, lid, SplitPart{half, gap}, minSide, t, tolerance, shadowRun, reach, depth + 1, out);
 }
 
 }  // namespace
@@ -110,8 +192,11 @@ std::vector<SplitPart> SplitAtGaps(const PageImage& page, const LidEstimate& lid
   if (!(ring > 0.0)) return {SplitPart{rect, 0.0}};
   const double tolerance = std::max(tuning.lidTolerance, tuning.lidNoiseFactor * lid.noise);
   std::vector<SplitPart> parts;
-  Split(g, ring, SplitPart{rect, 0.0}, std::max(minSide, tuning.minPartSide), tuning, tolerance, 0,
-        parts);
+  const double longer = std::max(page.width, page.height);
+  const double shadowRun = tuning.shadowRun * longer;
+  const double reach = std::max(tuning.pictureReachPx, tuning.pictureReach * longer);
+  Split(g, ring, SplitPart{rect, 0.0}, std::max(minSide, tuning.minPartSide), tuning, tolerance, shadowRun, reach,
+        0, parts);
   return parts;
 }
 

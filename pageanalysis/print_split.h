@@ -2,8 +2,9 @@
 // between them, come out of the reduced copy as one region. Along each axis
 // of the region's rectangle (and turned a little either way) every line
 // across it is read at full resolution: a run of lines that are almost all
-// lid, with enough of the region on both sides, is the gap, and the region
-// is cut there; each part is cut again until no gap is left.
+// lid, or a narrow run along an even shadow band, with enough of the region
+// on both sides, is the gap, and the region is cut there; each part is cut
+// again until no gap is left.
 #pragma once
 
 #include <vector>
@@ -27,13 +28,31 @@ struct PrintSplitTuning {
   double lidTolerance = 6.0;
   // ... raised to this many times the page's noise. Default 3.
   double lidNoiseFactor = 3.0;
-  // Samples read along one line at most, whatever its length. Default 200.
-  double maxSamples = 200.0;
   // Times a part is cut again at most (2^8 parts: far more prints than a
   // scanner bed holds). Default 8.
   int maxDepth = 8;
   // Least px across a part, whatever the caller asks. Default 8.
   double minPartSide = 8.0;
+  // A line along a shadow band is even and darker than the lid by at most
+  // this share of the lid's level. Default 0.65.
+  double shadowDepth = 0.65;
+  // A run of shadow lines with no lid line in it is a gap when at most this
+  // wide, as a fraction of the page's longer side (0.008: 2.4 mm on an A4
+  // page; a band of a few millimetres). Default 0.008.
+  double shadowRun = 0.008;
+  // ... and when the lines this far beyond both its ends cross a picture, as
+  // a fraction of the page's longer side (0.0015: 0.45 mm on an A4 page,
+  // past the paper's soft edge), but at least pictureReachPx px.
+  // Default 0.0015.
+  double pictureReach = 0.0015;
+  double pictureReachPx = 3.0;  // px. Default 3.
+  // A line crosses a picture when at most this share of its samples are lid
+  // or one even shade. Default 0.6.
+  double pictureShare = 0.6;
+  // A part cut off whose samples are lid in at least this share holds no
+  // print (the bare bed in the corner of an L-shaped group) and is dropped.
+  // Default 0.9.
+  double emptyShare = 0.9;
 };
 
 struct SplitPart {
@@ -41,8 +60,8 @@ struct SplitPart {
   double gap = 0;  // px: the narrowest gap cut beside this part; 0 when none was cut
 };
 
-// The parts of the rectangle, each holding at least minSide px across; the
-// rectangle itself when no gap crosses it.
+// The parts of the rectangle, each holding at least minSide px across, bare
+// bed left out; the rectangle itself when no gap crosses it.
 std::vector<SplitPart> SplitAtGaps(const PageImage& page, const LidEstimate& lid, const Quad& rect,
                                    double minSide, const PrintSplitTuning& tuning = {});
 

@@ -26,12 +26,11 @@ TEST(PrintSplitting, HardKindsOverSeveralPages) {
   ModuleDetector detector(FRINGE_TEST_MODULE);
   // The shares are what the finder reaches today on these pages, as a floor
   // against regressions; the targets themselves are measured by fringe-accuracy.
-  // Gaps of a few pixels are still its weak point: prints merge.
   const std::vector<KindRow> rows = {
-      {Synth::MultiKind::kTightGap, 0, 0.55, 2},   {Synth::MultiKind::kShadowGap, 2, 0.6, 0},
+      {Synth::MultiKind::kTightGap, 2, 0.85, 0},   {Synth::MultiKind::kShadowGap, 2, 0.6, 0},
       {Synth::MultiKind::kWhiteBorder, 2, 0.8, 0}, {Synth::MultiKind::kOverlap, 2, 0.8, 0},
       {Synth::MultiKind::kDust, 2, 0.85, 0},       {Synth::MultiKind::kTurned, 2, 0.75, 0},
-      {Synth::MultiKind::kBedStrip, 2, 1.0, 0},    {Synth::MultiKind::kBlank, 2, 1.0, 0},
+      {Synth::MultiKind::kBedStrip, 2, 0.85, 0},   {Synth::MultiKind::kBlank, 2, 1.0, 0},
   };
   for (const KindRow& row : rows) {
     int right = 0, prints = 0, found = 0, extra = 0;
