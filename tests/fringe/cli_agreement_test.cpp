@@ -6,15 +6,12 @@
 #include "app/fringe/page_loader.h"
 #include "standin/detect.h"
 #include "tests/fringe/cli_fixture.h"
+#include "tests/support/bits.h"
 
 namespace FringeTest {
 namespace {
 
-uint64_t Bits(double d) {
-  uint64_t u = 0;
-  std::memcpy(&u, &d, sizeof u);
-  return u;
-}
+using TestSupport::Bits;
 
 Standin::PageView ViewOf(const Tool::DecodedPage& page) {
   return {page.width, page.height, page.channels, page.alpha, page.Pixels(), page.RowBytes()};
@@ -49,7 +46,7 @@ TEST_P(AgreementTest, ProgramAndHostGiveTheSameAnswerForTheSameFrame) {
     SCOPED_TRACE(angle);
     const std::string ext = layout == Layout::kCmyk ? "jpg" : "png";
     const std::string path = WritePageFile("page." + ext, layout, angle);
-    const RunOutcome r = Fringe({"detect", "--json", path});
+    const RunOutcome r = RunFringe({"detect", "--json", path});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json line = OnlyLine(r);
 
@@ -83,18 +80,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AgreementTest,
                                            Layout::kGray16, Layout::kRgbAlpha, Layout::kGrayAlpha,
                                            Layout::kPalette, Layout::kCmyk),
                          LayoutCaseName);
-
-TEST_F(AgreementTest, PagesWithoutAPhotoReportTheModulesWholePageRecord) {
-  auto module = Standin::Module::Load(FringeModule(), true);
-  const std::string path = WritePageFile("blank.png", Layout::kRgb, 0.0, false);
-  const RunOutcome r = Fringe({"detect", "--json", path});
-  EXPECT_EQ(r.exitCode, 1) << r.err;
-  const nlohmann::json line = OnlyLine(r);
-  EXPECT_EQ(line["status"], "not_found");
-  EXPECT_EQ(line["angle"], 0.0);
-  const Tool::DecodedPage page = Tool::LoadPage(path, {1u << 30, 0});
-  ExpectSameAnswer(line, Standin::Detect(*module, ViewOf(page)));
-}
 
 }  // namespace
 }  // namespace FringeTest

@@ -71,6 +71,9 @@ TEST(ResultJson, SchemaOfEachStatus) {
   EXPECT_THROW(ResultFromJson(nlohmann::json::parse(R"({"file":"x","status":"maybe"})")),
                std::exception);
   EXPECT_THROW(ResultFromJson(nlohmann::json::parse(R"([1,2])")), std::exception);
+  nlohmann::json fiveCorners = found;
+  fiveCorners["corners"].push_back({1, 2});
+  EXPECT_THROW(ResultFromJson(fiveCorners), std::exception);
 }
 
 TEST(ResultJson, NamesThatAreNotUtf8StillMakeALine) {

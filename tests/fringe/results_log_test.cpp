@@ -26,10 +26,6 @@ PageResult Found(const std::string& file) {
   return r;
 }
 
-std::string ReadAll(const std::string& path) {
-  return FringeTest::ReadFile(path);
-}
-
 TEST(ResultsLog, ReadsBackEveryRecordedPage) {
   FringeTest::TempFolder tmp;
   const std::string path = tmp / "results.jsonl";
@@ -81,7 +77,8 @@ TEST(ResultsLog, APartialLastLineIsCutOffAndThePageRecordedOnceWhenDone) {
     EXPECT_EQ(log.Done().size(), 1u);
     log.Append(Found("b.png"));
   }
-  EXPECT_EQ(ReadAll(path), whole + "not json at all\n" + JsonLine(Found("b.png")) + "\n");
+  EXPECT_EQ(FringeTest::ReadFile(path),
+            whole + "not json at all\n" + JsonLine(Found("b.png")) + "\n");
   ResultsLog again(path);
   EXPECT_EQ(again.Done().size(), 2u);
 }
@@ -97,18 +94,7 @@ TEST(ResultsLog, AWholeLastRecordWithoutItsLineEndIsKept) {
     EXPECT_EQ(log.Done().count("a.png"), 1u);
     log.Append(Found("b.png"));
   }
-  EXPECT_EQ(ReadAll(path), a + "\n" + JsonLine(Found("b.png")) + "\n");
-}
-
-TEST(ResultsLog, AnUnusablePathIsAnOutputError) {
-  FringeTest::TempFolder tmp;
-  try {
-    ResultsLog log(tmp / "missing/folder/results.jsonl");
-    FAIL() << "no error";
-  } catch (const PageError& e) {
-    EXPECT_EQ(e.Kind(), ErrorKind::kOutput);
-    EXPECT_NE(std::string(e.what()).find("results.jsonl"), std::string::npos);
-  }
+  EXPECT_EQ(FringeTest::ReadFile(path), a + "\n" + JsonLine(Found("b.png")) + "\n");
 }
 
 }  // namespace

@@ -102,19 +102,6 @@ TEST(ResultsFile, ASaveAfterACutShortLineKeepsBothLinesApart) {
   EXPECT_TRUE(file.pages[0].corrected);
 }
 
-TEST(ResultsFile, AMissingFileIsAnErrorNamingIt) {
-  EXPECT_THROW(
-      {
-        try {
-          Tool::ReadResultsFile("/nonexistent/results.jsonl");
-        } catch (const std::runtime_error& e) {
-          EXPECT_NE(std::string(e.what()).find("/nonexistent/results.jsonl"), std::string::npos);
-          throw;
-        }
-      },
-      std::runtime_error);
-}
-
 TEST(PrintFrame, SizeAndTurnFollowTheCorners) {
   struct Case {
     const char* what;

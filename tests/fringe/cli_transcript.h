@@ -1,0 +1,34 @@
+// What a command-line case produced, in the shape its reference file holds:
+// standard output line by line and a summary of every file the case wrote.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/test_environment.h"
+
+namespace FringeTest {
+
+// Relative difference allowed between two non-integer numbers: the refined
+// answers' sums may round differently under another optimisation level.
+constexpr double kRelativeTolerance = 1e-9;
+
+// Standard output as JSON: a line holding a JSON object becomes that object
+// without its timings ("times_ms"), any other line stays text; the case's
+// folder is written "<tmp>" wherever it appears.
+nlohmann::json OutputLines(const std::string& out, const ScratchFolder& folder);
+
+// Every file under folder that is not one of inputs, by relative path: an
+// image as "WxH, N bands, FORMAT[, max M for 16 bits][, icc CRC], crc CRC"
+// (CRCs of the profile and of the whole file), a results file (.jsonl) as
+// OutputLines of its content in sorted order, anything else as its size in bytes.
+nlohmann::json WrittenFiles(const ScratchFolder& folder, const std::set<std::string>& inputs);
+
+// The first place where actual departs from expected, "" when they agree;
+// integers and text exactly, other numbers within kRelativeTolerance.
+std::string FirstDifference(const nlohmann::json& expected, const nlohmann::json& actual,
+                            const std::string& where = "");
+
+}  // namespace FringeTest
