@@ -19,10 +19,7 @@ class CliTest : public ::testing::Test {
   std::string WritePageFile(const std::string& name, Layout layout = Layout::kRgb,
                             double angle = 8.0, int width = 800, int height = 600) {
     Synth::PageRecipe recipe = AnalysisTest::PhotoPage(width, height, angle);
-    recipe.color =
-        layout != Layout::kGray && layout != Layout::kGray16 && layout != Layout::kGrayAlpha;
-    recipe.alpha = layout == Layout::kRgbAlpha || layout == Layout::kGrayAlpha;
-    if (recipe.alpha) recipe.pageAlpha = 200;
+    recipe.color = layout != Layout::kGray;
     last_ = Synth::GeneratePage(recipe);
     lastRecipe_ = recipe;
     const std::string path = tmp_ / name;

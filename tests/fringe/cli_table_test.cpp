@@ -8,9 +8,12 @@
 #include <fstream>
 #include <set>
 
+#include "app/fringe/page_loader.h"
+#include "standin/detect.h"
 #include "tests/fringe/cli_inputs.h"
 #include "tests/fringe/cli_transcript.h"
 #include "tests/fringe/support/program_run.h"
+#include "tests/support/bits.h"
 
 namespace FringeTest {
 namespace {
@@ -31,6 +34,10 @@ struct Case {
                        // "!TEXT": it does not hold TEXT; "=TEXT": it is exactly TEXT
   double truthPx = 0;  // found corners within this of the true ones (0: unchecked)
   long peakMiB = 0;    // the last command's peak memory at most (0: unchecked)
+  // Each JSON line says what the stand-in host's own Detect says for the frame
+  // the file decodes to: the 'fRNG' record's corners and confidence, the
+  // descriptor's angle to the last bit.
+  bool sameAsHost = false;
 };
 
 const std::string kPage = "p.png=rgb 8";
@@ -120,6 +127,10 @@ std::vector<Case> Cases() {
            "[[500,300],[700,300],[700,400],[500,400]],\"rotate\":90}]} ; "
            "crop --json --from r.jsonl -o fixed ; draw --from r.jsonl -o drawn",
        0, ""},
+      {"batch_resuming_a_reviewed_file", "reviewed_resume", kPage,
+       "detect --raw --results r.jsonl p.png ; @append r.jsonl " + kCorrection +
+           "[[10,10],[300,10],[300,200],[10,200]]}]} ; detect --raw --results r.jsonl p.png",
+       0, "1 pages skipped|!r.jsonl:2"},
       // Finding the module.
       {"module_missing", "", kPage, "detect --module nowhere/Fringe.9zf p.png", 70,
        "nowhere/Fringe.9zf"},
@@ -134,7 +145,7 @@ std::vector<Case> Cases() {
       {"module_option_wins", "", kTree + " | t/bin/Fringe.9zf=module",
        "./t/bin/fringe detect --module p.png p.png", 70, "cannot load module"},
       // Answers and exit codes.
-      {"page_json", "page_json", kPage, "detect --json --raw p.png", 0, "=", 6},
+      {"page_json", "page_json", kPage, "detect --json --raw p.png", 0, "=", 6, 0, true},
       {"page_text", "page_text", kPage, "detect --raw p.png", 0, "="},
       {"blank_page", "blank_page", kPage + " | blank.png=rgb blank", "detect --raw p.png blank.png",
        1, "1 without photo"},
@@ -144,7 +155,8 @@ std::vector<Case> Cases() {
       {"sample_text", "sample_text", "scan.jpg=sample", "detect scan.jpg", 0, "="},
       {"sample_json", "sample_json", "scan.jpg=sample", "detect --json scan.jpg", 0, "="},
       {"sample_all", "sample_all", "scan.jpg=sample", "all --json scan.jpg -o out", 0, "="},
-      {"formats_and_layouts", "formats", kFormats, "detect --json --raw in", 0, "", 6},
+      {"formats_and_layouts", "formats", kFormats + " | in/zblank.png=rgb blank",
+       "detect --json --raw in", 1, "", 6, 0, true},
       {"other_formats", "other_formats",
        "in/page.ppm=rgb 5 | in/page.jp2=rgb 5 | in/page.bmp=rgb 5 | in/page.tga=rgb 5",
        "detect --json --raw in", 0, "", 6},
@@ -253,9 +265,9 @@ std::vector<Case> Cases() {
        "=fringe: in/sub/broken.png: not an image format that libvips can read, or damaged beyond "
        "recognition\n"},
       {"names_not_utf8", "names_not_utf8",
-       "in/a\xff.png=rgb 8 | in/a\xfe.png=rgb 8 | in/b\\\xc3.png=rgb 8",
+       "in/a\xff.png=rgb 8 | in/a\xfe.png=rgb 8 | in/b\\\xc3.png=rgb 8 | in/c\n\"\t.png=rgb 8",
        "detect --json --raw --results r.jsonl in ; detect --json --raw --results r.jsonl in", 0,
-       "3 pages skipped"},
+       "4 pages skipped"},
       {"resume_after_a_cut_line", "resume_cut", kBatch,
        "detect --json --raw -j 1 --results r.jsonl in ; @cut r.jsonl ; "
        "detect --json --raw -j 1 --results r.jsonl in ; detect --json --raw --results r.jsonl in",
@@ -298,8 +310,11 @@ std::vector<Case> Cases() {
       {"worker_faults_two_jobs", "worker_faults", kFaulty,
        "detect --json -j 2 --page-timeout 2 --module {broken} in", 70,
        "in/b.png:|in/c.png:|in/e.png:"},
+      // An internal failure is recorded, then tried again.
       {"hang_recorded_in_results", "hang_results", "c.png=rgb 6 133x90",
-       "detect --json --page-timeout 1 --results r.jsonl --module {broken} c.png", 70, "c.png:"},
+       "detect --json --raw --page-timeout 1 --results r.jsonl --module {broken} c.png ; "
+       "detect --json --raw --page-timeout 1 --results r.jsonl c.png",
+       0, "c.png:|!pages skipped"},
   };
 }
 
@@ -381,6 +396,26 @@ RunOutcome RunCommands(const Case& c, const ScratchFolder& folder, nlohmann::jso
   return last;
 }
 
+void ExpectHostAgrees(const ScratchFolder& folder, const std::vector<nlohmann::json>& lines) {
+  auto module = Standin::Module::Load(FringeModule(), true);
+  for (const nlohmann::json& line : lines) {
+    SCOPED_TRACE(line["file"]);
+    const Tool::DecodedPage page = Tool::LoadPage(folder / line["file"], {1u << 30, 0});
+    const Standin::Detection d = Standin::Detect(
+        *module,
+        {page.width, page.height, page.channels, page.alpha, page.Pixels(), page.RowBytes()});
+    ASSERT_TRUE(d.error.empty() && d.recordPresent) << d.error;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(line["corners"][k][0], d.record[2 * k + 1]) << "corner " << k << " x";
+      EXPECT_EQ(line["corners"][k][1], d.record[2 * k]) << "corner " << k << " y";
+    }
+    EXPECT_EQ(line["confidence"], d.record[8]);
+    if (d.record[8] != 0) {
+      EXPECT_EQ(TestSupport::Bits(line["angle"]), TestSupport::Bits(d.angle));
+    }
+  }
+}
+
 TEST_P(CliTable, Runs) {
   const Case& c = GetParam();
   ScratchFolder folder;
@@ -410,14 +445,16 @@ TEST_P(CliTable, Runs) {
   if (c.truthPx > 0) {
     for (const nlohmann::json& line : last.JsonLines()) {
       const auto found = truth.find(line["file"]);
-      ASSERT_NE(found, truth.end()) << line["file"];
+      if (found == truth.end()) continue;  // a page without a photo
       for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR(line["corners"][k][0].get<double>(), found->second[k][0], c.truthPx) << line;
         EXPECT_NEAR(line["corners"][k][1].get<double>(), found->second[k][1], c.truthPx) << line;
       }
     }
   }
-  const nlohmann::json actual = {{"steps", steps}, {"files", WrittenFiles(folder, inputs)}};
+  if (c.sameAsHost) ExpectHostAgrees(folder, last.JsonLines());
+  const nlohmann::json actual =
+      Rounded({{"steps", steps}, {"files", WrittenFiles(folder, inputs)}});
   if (*c.ref == '\0') {
     EXPECT_TRUE(last.out.empty()) << last.out;
     EXPECT_TRUE(actual["files"].empty()) << actual["files"];
@@ -431,8 +468,8 @@ TEST_P(CliTable, Runs) {
   }
   const std::string expected = ReadFile(ref);
   ASSERT_FALSE(expected.empty()) << "no " << ref << " (FRINGE_UPDATE_REFS=1 writes it)";
-  EXPECT_EQ(FirstDifference(nlohmann::json::parse(expected), actual), "") << ref << "\nactual:\n"
-                                                                          << actual.dump(1);
+  const nlohmann::json wanted = nlohmann::json::parse(expected);
+  EXPECT_EQ(wanted, actual) << ref << " differs:\n" << nlohmann::json::diff(wanted, actual).dump(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliTable, ::testing::ValuesIn(Cases()),

@@ -78,34 +78,16 @@ nlohmann::json WrittenFiles(const ScratchFolder& folder, const std::set<std::str
   return files;
 }
 
-std::string FirstDifference(const nlohmann::json& expected, const nlohmann::json& actual,
-                            const std::string& where) {
-  const std::string here = where.empty() ? "/" : where;
-  if (expected.is_number_float() || actual.is_number_float()) {
-    if (!expected.is_number() || !actual.is_number()) return here + ": " + actual.dump();
-    const double a = expected.get<double>(), b = actual.get<double>();
-    const bool near = std::abs(a - b) <= kRelativeTolerance * std::max(1.0, std::abs(a));
-    return near ? "" : here + ": expected " + expected.dump() + ", got " + actual.dump();
+nlohmann::json Rounded(const nlohmann::json& j) {
+  if (j.is_number_float()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", j.get<double>());
+    return std::stod(text);
   }
-  if (expected.type() != actual.type() || expected.size() != actual.size() ||
-      !(expected.is_structured())) {
-    return expected == actual ? ""
-                              : here + ": expected " + expected.dump() + ", got " + actual.dump();
-  }
-  if (expected.is_array()) {
-    for (size_t i = 0; i < expected.size(); ++i) {
-      const std::string d =
-          FirstDifference(expected[i], actual[i], where + "/" + std::to_string(i));
-      if (!d.empty()) return d;
-    }
-    return "";
-  }
-  for (const auto& [key, value] : expected.items()) {
-    if (!actual.contains(key)) return where + "/" + key + ": missing";
-    const std::string d = FirstDifference(value, actual[key], where + "/" + key);
-    if (!d.empty()) return d;
-  }
-  return "";
+  if (!j.is_structured()) return j;
+  nlohmann::json out = j;
+  for (auto& item : out.items()) item.value() = Rounded(item.value());
+  return out;
 }
 
 }  // namespace FringeTest

@@ -11,10 +11,6 @@
 
 namespace FringeTest {
 
-// Relative difference allowed between two non-integer numbers: the refined
-// answers' sums may round differently under another optimisation level.
-constexpr double kRelativeTolerance = 1e-9;
-
 // Standard output as JSON: a line holding a JSON object becomes that object
 // without its timings ("times_ms"), any other line stays text; the case's
 // folder is written "<tmp>" wherever it appears.
@@ -26,9 +22,9 @@ nlohmann::json OutputLines(const std::string& out, const ScratchFolder& folder);
 // OutputLines of its content in sorted order, anything else as its size in bytes.
 nlohmann::json WrittenFiles(const ScratchFolder& folder, const std::set<std::string>& inputs);
 
-// The first place where actual departs from expected, "" when they agree;
-// integers and text exactly, other numbers within kRelativeTolerance.
-std::string FirstDifference(const nlohmann::json& expected, const nlohmann::json& actual,
-                            const std::string& where = "");
+// j with every non-integer number rounded to 10 significant digits: the
+// refined answers' sums may round differently under another optimisation
+// level. (The module's own answers are held to the last bit elsewhere.)
+nlohmann::json Rounded(const nlohmann::json& j);
 
 }  // namespace FringeTest

@@ -1,11 +1,11 @@
-// JSON results and the worker protocol: exact numbers, any file name.
+// JSON results: exact numbers, any file name. (The worker protocol carries
+// every result of the table of command-line cases, one and two jobs alike.)
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
 
 #include "app/fringe/result_json.h"
-#include "app/fringe/worker_protocol.h"
 
 namespace Tool {
 namespace {
@@ -84,49 +84,6 @@ TEST(ResultJson, NamesThatAreNotUtf8StillMakeALine) {
   EXPECT_EQ(j["file"].get<std::string>(), AsJsonText(r.file));
   EXPECT_NE(AsJsonText(r.file), r.file);
   EXPECT_EQ(AsJsonText("plain.png"), "plain.png");
-}
-
-TEST(WorkerProtocol, EveryByteOfAPathArrives) {
-  std::string all;
-  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
-  EXPECT_EQ(HexDecode(HexEncode(all)), all);
-  EXPECT_THROW(HexDecode("abc"), std::exception);
-  EXPECT_THROW(HexDecode("zz"), std::exception);
-
-  const PageTask task{all, "shown\n\"name\"", "sub/stem"};
-  const auto [id, back] = ParseJobLine(JobLine(41, task));
-  EXPECT_EQ(id, 41u);
-  EXPECT_EQ(back.path, task.path);
-  EXPECT_EQ(back.display, task.display);
-  EXPECT_EQ(back.outStem, task.outStem);
-}
-
-TEST(WorkerProtocol, SetupAndRepliesRoundTrip) {
-  PageSettings s;
-  s.outputs = {true, true};
-  s.outputDir = std::string("out\xff");
-  s.photoFormat = "webp";
-  s.margin = 7;
-  s.maxSide = 4000;
-  s.maxPixels = 123456789012ull;
-  std::string module;
-  PageSettings back;
-  ParseSetupLine(SetupLine("/x/Fringe.9zf", s), module, back);
-  EXPECT_EQ(module, "/x/Fringe.9zf");
-  EXPECT_EQ(back.outputDir, s.outputDir);
-  EXPECT_EQ(back.photoFormat, "webp");
-  EXPECT_EQ(back.margin, 7);
-  EXPECT_EQ(back.maxSide, 4000);
-  EXPECT_EQ(back.maxPixels, 123456789012ull);
-  EXPECT_TRUE(back.outputs.outline && back.outputs.photo);
-
-  const Reply reply = ParseReplyLine(ReplyLine(3, Sample(-3.5)));
-  ASSERT_TRUE(reply.id.has_value());
-  EXPECT_EQ(*reply.id, 3u);
-  EXPECT_EQ(reply.result.answer, Sample(-3.5).answer);
-  const Reply fatal = ParseReplyLine(FatalLine("cannot load module"));
-  EXPECT_FALSE(fatal.id.has_value());
-  EXPECT_EQ(fatal.fatal, "cannot load module");
 }
 
 }  // namespace

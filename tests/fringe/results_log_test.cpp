@@ -26,43 +26,6 @@ PageResult Found(const std::string& file) {
   return r;
 }
 
-TEST(ResultsLog, ReadsBackEveryRecordedPage) {
-  FringeTest::TempFolder tmp;
-  const std::string path = tmp / "results.jsonl";
-  {
-    ResultsLog log(path);
-    EXPECT_TRUE(log.Done().empty());
-    log.Append(Found("a.png"));
-    log.Append(ErrorResult("b.png", ErrorKind::kBadInput, "empty file"));
-    PageResult none = Found("c.png");
-    none.status = PageStatus::kNotFound;
-    log.Append(none);
-  }
-  ResultsLog again(path);
-  EXPECT_TRUE(again.Warnings().empty());
-  ASSERT_EQ(again.Done().size(), 3u);
-  EXPECT_EQ(again.Done().at("a.png").answer.corners, Found("a.png").answer.corners);
-  EXPECT_EQ(again.Done().at("b.png").status, PageStatus::kError);
-  EXPECT_EQ(again.Done().at("c.png").status, PageStatus::kNotFound);
-}
-
-TEST(ResultsLog, InternalFailuresAreTriedAgain) {
-  FringeTest::TempFolder tmp;
-  const std::string path = tmp / "results.jsonl";
-  {
-    ResultsLog log(path);
-    log.Append(Found("a.png"));
-    log.Append(ErrorResult("a.png", ErrorKind::kInternal, "worker process died"));
-    log.Append(ErrorResult("b.png", ErrorKind::kInternal, "worker process died"));
-    log.Append(Found("b.png"));
-  }
-  ResultsLog again(path);
-  // The last word on a page counts: a.png failed last, b.png succeeded last.
-  EXPECT_EQ(again.Done().count("a.png"), 0u);
-  ASSERT_EQ(again.Done().count("b.png"), 1u);
-  EXPECT_EQ(again.Done().at("b.png").status, PageStatus::kFound);
-}
-
 TEST(ResultsLog, APartialLastLineIsCutOffAndThePageRecordedOnceWhenDone) {
   FringeTest::TempFolder tmp;
   const std::string path = tmp / "results.jsonl";

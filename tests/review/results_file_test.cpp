@@ -6,7 +6,6 @@
 
 #include <fstream>
 
-#include "app/fringe/results_log.h"
 #include "app/review/corrections_store.h"
 #include "app/review/print_frame.h"
 #include "tests/fringe/support/temp_folder.h"
@@ -75,19 +74,6 @@ TEST(ResultsFile, ReadsBothShapesAndTheLatestCorrectionWins) {
   EXPECT_EQ(inner.pages[1].photos[0].corners[0].x, 1);
   const auto raw = Tool::ReadResultsFile(path, {.innerEdge = false, .raw = true});
   EXPECT_EQ(raw.pages[1].photos[1].corners[0].x, 99);
-}
-
-TEST(ResultsFile, ABatchResumingAReviewedFileTakesCorrectionsQuietly) {
-  FringeTest::TempFolder tmp;
-  const std::string path = tmp / "results.jsonl";
-  const std::string detected =
-      R"({"file":"a.jpg","status":"not_found","width":400,"height":300,"mode":"rgb",)"
-      R"("alpha":false,"format":"jpeg","confidence":0,"angle":0,)"
-      R"("corners":[[0,0],[0,0],[0,0],[0,0]],"times_ms":{"decode":1,"detect":1,"write":0}})";
-  std::ofstream(path) << detected << "\n" << Correction("a.jpg", 30, "t") << "\n";
-  const Tool::ResultsLog log(path);
-  EXPECT_TRUE(log.Warnings().empty());
-  EXPECT_EQ(log.Done().size(), 1u);
 }
 
 TEST(ResultsFile, ASaveAfterACutShortLineKeepsBothLinesApart) {
