@@ -48,22 +48,14 @@ TEST(ResultJson, AnglesReadBackToTheSameDouble) {
   }
 }
 
-TEST(ResultJson, SchemaOfEachStatus) {
+// The lines' fields are pinned by the reference files of the table of cases,
+// all but the timings, which those leave out.
+TEST(ResultJson, TimingsErrorsAndLinesThatAreNoResults) {
   const nlohmann::json found = nlohmann::json::parse(JsonLine(Sample(2.0)));
-  EXPECT_EQ(found["status"], "found");
-  EXPECT_EQ(found["mode"], "gray");
-  EXPECT_EQ(found["corners"], nlohmann::json::parse("[[275,270],[870,191],[923,592],[328,671]]"));
-  EXPECT_EQ(found["detect_scale"], 0.5);
-  EXPECT_FALSE(found.contains("error"));
   for (const char* k : {"decode", "detect", "write"}) EXPECT_TRUE(found["times_ms"][k].is_number());
 
   const PageResult bad = ErrorResult("x.png", ErrorKind::kBadInput, "empty file");
-  const nlohmann::json error = nlohmann::json::parse(JsonLine(bad));
-  EXPECT_EQ(
-      error,
-      nlohmann::json::parse(
-          R"({"file":"x.png","status":"error","error":"empty file","error_kind":"bad_input"})"));
-  const PageResult back = ResultFromJson(error);
+  const PageResult back = ResultFromJson(nlohmann::json::parse(JsonLine(bad)));
   EXPECT_EQ(back.status, PageStatus::kError);
   EXPECT_EQ(back.errorKind, ErrorKind::kBadInput);
   EXPECT_EQ(back.error, "empty file");

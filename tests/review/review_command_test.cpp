@@ -10,36 +10,20 @@
 #include <thread>
 
 #include "tests/fringe/support/program_run.h"
-#include "tests/fringe/support/synth_files.h"
 #include "tests/fringe/support/temp_folder.h"
-#include "tests/support/pages.h"
 
 namespace {
 
 using FringeTest::ReadFile;
-using FringeTest::RunFringe;
 
-class ReviewCommandTest : public ::testing::Test {
- protected:
-  // A results file from a real run over one synthetic page.
-  void SetUp() override {
-    FringeTest::EnsureVips();
-    const Synth::Page page = Synth::GeneratePage(AnalysisTest::PhotoPage(800, 600, 8.0));
-    FringeTest::WritePage(page, tmp_ / "scan.png", FringeTest::Layout::kRgb);
-    results_ = tmp_ / "results.jsonl";
-    const auto run = RunFringe({"crop", "--module", FringeTest::FringeModule(), "--results",
-                                results_, "scan.png", "-o", "first"},
-                               tmp_.Path().string());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-  }
-
-  FringeTest::TempFolder tmp_;
-  std::string results_;
-};
-
-TEST_F(ReviewCommandTest, ReviewPrintsItsAddressFirstAndStopsOnSigterm) {
-  const std::string out = tmp_ / "review.out", err = tmp_ / "review.err";
-  const int pid = FringeTest::StartFringe({"review", results_}, out, err);
+TEST(ReviewCommand, PrintsItsAddressFirstAndStopsOnSigterm) {
+  FringeTest::TempFolder tmp;
+  const std::string results = tmp / "results.jsonl", out = tmp / "review.out",
+                    err = tmp / "review.err";
+  std::ofstream(results) << R"({"file":"a.jpg","status":"found","width":300,"height":200,)"
+                         << R"("photos":[{"corners":[[20,20],[200,20],[200,150],[20,150]]}]})"
+                         << "\n";
+  const int pid = FringeTest::StartFringe({"review", results}, out, err);
   std::string text;
   for (int i = 0; i < 500 && text.find('\n') == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
