@@ -20,11 +20,10 @@ class CliTest : public ::testing::Test {
                             double angle = 8.0, int width = 800, int height = 600) {
     Synth::PageRecipe recipe = AnalysisTest::PhotoPage(width, height, angle);
     recipe.color = layout != Layout::kGray;
-    last_ = Synth::GeneratePage(recipe);
     lastRecipe_ = recipe;
     const std::string path = tmp_ / name;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    WritePage(last_, path, layout);
+    WritePage(Synth::GeneratePage(recipe), path, layout);
     return path;
   }
 
@@ -36,7 +35,6 @@ class CliTest : public ::testing::Test {
   }
 
   TempFolder tmp_;
-  Synth::Page last_;
   Synth::PageRecipe lastRecipe_;
 };
 

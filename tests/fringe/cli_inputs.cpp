@@ -153,10 +153,9 @@ void MakeInput(const ScratchFolder& folder, const std::string& spec,
     wide.write_to_file(path.c_str());
   } else if (kind == "album") {
     std::vector<vips::VImage> pages;
-    for (const char* angle : {"rgb 4", "rgb -7", "rgb 11"}) {
-      pages.push_back(ImageOf(WriteGeneratedPage(folder / "album-page.png", angle)));
+    for (double angle : {4.0, -7.0, 11.0}) {
+      pages.push_back(ImageOf(Synth::GeneratePage(AnalysisTest::PhotoPage(800, 600, angle))));
     }
-    fs::remove(folder / "album-page.png");
     vips::VImage tiff = vips::VImage::arrayjoin(pages, vips::VImage::option()->set("across", 1));
     tiff.set("page-height", pages[0].height());
     tiff.write_to_file(path.c_str());
@@ -168,11 +167,9 @@ void MakeInput(const ScratchFolder& folder, const std::string& spec,
     WritePage(Synth::GenerateMultiPrintPage(Synth::MakeMultiPrintRecipe(type, seed)).page, path,
               Layout::kRgb);
   } else if (kind == "tagged") {
-    WriteGeneratedPage(path + ".png", "rgb 8");
-    vips::VImage::new_from_file((path + ".png").c_str())
+    ImageOf(Synth::GeneratePage(AnalysisTest::PhotoPage(800, 600, 8.0)))
         .icc_transform("srgb", vips::VImage::option()->set("input_profile", "srgb"))
         .jpegsave(path.c_str());
-    fs::remove(path + ".png");
   } else if (kind == "program" || kind == "module") {
     fs::copy_file(kind == "program" ? FringeProgram() : FringeModule(), path);
   } else if (starts("cut ")) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/fringe/result_json.h"
+#include "app/fringe/worker_protocol.h"
 
 namespace Tool {
 namespace {
@@ -76,6 +77,11 @@ TEST(ResultJson, NamesThatAreNotUtf8StillMakeALine) {
   EXPECT_EQ(j["file"].get<std::string>(), AsJsonText(r.file));
   EXPECT_NE(AsJsonText(r.file), r.file);
   EXPECT_EQ(AsJsonText("plain.png"), "plain.png");
+}
+
+TEST(WorkerProtocol, MalformedHexIsRefused) {
+  EXPECT_THROW(HexDecode("abc"), std::exception);
+  EXPECT_THROW(HexDecode("zz"), std::exception);
 }
 
 }  // namespace
