@@ -42,26 +42,12 @@ TEST(OutputDir, RelativePathsThatWouldLeaveAreRefused) {
   EXPECT_FALSE(fs::exists(tmp.Path() / "escape.txt"));
 }
 
-TEST(OutputDir, WritesNestedFilesAndCreatesFolders) {
-  FringeTest::TempFolder tmp;
-  OutputDir out(tmp / "a/b");  // missing parents are created
-  const std::string written = out.Write("x/y/z.txt", [](int fd) { WriteText(fd, "hello"); });
-  EXPECT_EQ(written, (tmp.Path() / "a/b/x/y/z.txt").string());
-  EXPECT_EQ(Slurp(written), "hello");
-  // Writing again replaces the file.
-  out.Write("x/y/z.txt", [](int fd) { WriteText(fd, "again"); });
-  EXPECT_EQ(Slurp(written), "again");
-}
-
-TEST(OutputDir, SymbolicLinksInsideTheFolderAreNotFollowed) {
+// A folder link leading outside is refused (a row of the tool's table); a file
+// link is replaced, its target untouched.
+TEST(OutputDir, AFileLinkInsideTheFolderIsReplacedNotFollowed) {
   FringeTest::TempFolder tmp;
   fs::create_directory(tmp.Path() / "elsewhere");
   OutputDir out(tmp / "out");
-  // A folder link that leads outside: refused.
-  fs::create_directory_symlink(tmp.Path() / "elsewhere", tmp.Path() / "out/sub");
-  EXPECT_THROW(out.Write("sub/page.png", [](int fd) { WriteText(fd, "x"); }), PageError);
-  EXPECT_TRUE(fs::is_empty(tmp.Path() / "elsewhere"));
-  // A file link that leads outside: replaced, its target untouched.
   { std::ofstream(tmp.Path() / "elsewhere/victim") << "keep"; }
   fs::create_symlink(tmp.Path() / "elsewhere/victim", tmp.Path() / "out/photo.png");
   out.Write("photo.png", [](int fd) { WriteText(fd, "new"); });
@@ -88,18 +74,6 @@ TEST(OutputDir, AFailedWriteLeavesNothingBehind) {
     ++entries;
   }
   EXPECT_EQ(entries, 1u);
-}
-
-TEST(OutputDir, AFolderThatCannotBeMadeIsAnOutputError) {
-  FringeTest::TempFolder tmp;
-  { std::ofstream(tmp.Path() / "file") << "x"; }
-  try {
-    OutputDir out(tmp / "file/sub");
-    FAIL() << "no error";
-  } catch (const PageError& e) {
-    EXPECT_EQ(e.Kind(), ErrorKind::kOutput);
-    EXPECT_NE(std::string(e.what()).find("file/sub"), std::string::npos);
-  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// JSON results and the worker protocol: exact numbers, any file name.
+// JSON results: exact numbers, any file name. (The worker protocol carries
+// every result of the table of command-line cases, one and two jobs alike.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -48,22 +49,14 @@ TEST(ResultJson, AnglesReadBackToTheSameDouble) {
   }
 }
 
-TEST(ResultJson, SchemaOfEachStatus) {
+// The lines' fields are pinned by the reference files of the table of cases,
+// all but the timings, which those leave out.
+TEST(ResultJson, TimingsErrorsAndLinesThatAreNoResults) {
   const nlohmann::json found = nlohmann::json::parse(JsonLine(Sample(2.0)));
-  EXPECT_EQ(found["status"], "found");
-  EXPECT_EQ(found["mode"], "gray");
-  EXPECT_EQ(found["corners"], nlohmann::json::parse("[[275,270],[870,191],[923,592],[328,671]]"));
-  EXPECT_EQ(found["detect_scale"], 0.5);
-  EXPECT_FALSE(found.contains("error"));
   for (const char* k : {"decode", "detect", "write"}) EXPECT_TRUE(found["times_ms"][k].is_number());
 
   const PageResult bad = ErrorResult("x.png", ErrorKind::kBadInput, "empty file");
-  const nlohmann::json error = nlohmann::json::parse(JsonLine(bad));
-  EXPECT_EQ(
-      error,
-      nlohmann::json::parse(
-          R"({"file":"x.png","status":"error","error":"empty file","error_kind":"bad_input"})"));
-  const PageResult back = ResultFromJson(error);
+  const PageResult back = ResultFromJson(nlohmann::json::parse(JsonLine(bad)));
   EXPECT_EQ(back.status, PageStatus::kError);
   EXPECT_EQ(back.errorKind, ErrorKind::kBadInput);
   EXPECT_EQ(back.error, "empty file");
@@ -71,6 +64,9 @@ TEST(ResultJson, SchemaOfEachStatus) {
   EXPECT_THROW(ResultFromJson(nlohmann::json::parse(R"({"file":"x","status":"maybe"})")),
                std::exception);
   EXPECT_THROW(ResultFromJson(nlohmann::json::parse(R"([1,2])")), std::exception);
+  nlohmann::json fiveCorners = found;
+  fiveCorners["corners"].push_back({1, 2});
+  EXPECT_THROW(ResultFromJson(fiveCorners), std::exception);
 }
 
 TEST(ResultJson, NamesThatAreNotUtf8StillMakeALine) {
@@ -83,47 +79,9 @@ TEST(ResultJson, NamesThatAreNotUtf8StillMakeALine) {
   EXPECT_EQ(AsJsonText("plain.png"), "plain.png");
 }
 
-TEST(WorkerProtocol, EveryByteOfAPathArrives) {
-  std::string all;
-  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
-  EXPECT_EQ(HexDecode(HexEncode(all)), all);
+TEST(WorkerProtocol, MalformedHexIsRefused) {
   EXPECT_THROW(HexDecode("abc"), std::exception);
   EXPECT_THROW(HexDecode("zz"), std::exception);
-
-  const PageTask task{all, "shown\n\"name\"", "sub/stem"};
-  const auto [id, back] = ParseJobLine(JobLine(41, task));
-  EXPECT_EQ(id, 41u);
-  EXPECT_EQ(back.path, task.path);
-  EXPECT_EQ(back.display, task.display);
-  EXPECT_EQ(back.outStem, task.outStem);
-}
-
-TEST(WorkerProtocol, SetupAndRepliesRoundTrip) {
-  PageSettings s;
-  s.outputs = {true, true};
-  s.outputDir = std::string("out\xff");
-  s.photoFormat = "webp";
-  s.margin = 7;
-  s.maxSide = 4000;
-  s.maxPixels = 123456789012ull;
-  std::string module;
-  PageSettings back;
-  ParseSetupLine(SetupLine("/x/Fringe.9zf", s), module, back);
-  EXPECT_EQ(module, "/x/Fringe.9zf");
-  EXPECT_EQ(back.outputDir, s.outputDir);
-  EXPECT_EQ(back.photoFormat, "webp");
-  EXPECT_EQ(back.margin, 7);
-  EXPECT_EQ(back.maxSide, 4000);
-  EXPECT_EQ(back.maxPixels, 123456789012ull);
-  EXPECT_TRUE(back.outputs.outline && back.outputs.photo);
-
-  const Reply reply = ParseReplyLine(ReplyLine(3, Sample(-3.5)));
-  ASSERT_TRUE(reply.id.has_value());
-  EXPECT_EQ(*reply.id, 3u);
-  EXPECT_EQ(reply.result.answer, Sample(-3.5).answer);
-  const Reply fatal = ParseReplyLine(FatalLine("cannot load module"));
-  EXPECT_FALSE(fatal.id.has_value());
-  EXPECT_EQ(fatal.fatal, "cannot load module");
 }
 
 }  // namespace

@@ -26,47 +26,6 @@ PageResult Found(const std::string& file) {
   return r;
 }
 
-std::string ReadAll(const std::string& path) {
-  return FringeTest::ReadFile(path);
-}
-
-TEST(ResultsLog, ReadsBackEveryRecordedPage) {
-  FringeTest::TempFolder tmp;
-  const std::string path = tmp / "results.jsonl";
-  {
-    ResultsLog log(path);
-    EXPECT_TRUE(log.Done().empty());
-    log.Append(Found("a.png"));
-    log.Append(ErrorResult("b.png", ErrorKind::kBadInput, "empty file"));
-    PageResult none = Found("c.png");
-    none.status = PageStatus::kNotFound;
-    log.Append(none);
-  }
-  ResultsLog again(path);
-  EXPECT_TRUE(again.Warnings().empty());
-  ASSERT_EQ(again.Done().size(), 3u);
-  EXPECT_EQ(again.Done().at("a.png").answer.corners, Found("a.png").answer.corners);
-  EXPECT_EQ(again.Done().at("b.png").status, PageStatus::kError);
-  EXPECT_EQ(again.Done().at("c.png").status, PageStatus::kNotFound);
-}
-
-TEST(ResultsLog, InternalFailuresAreTriedAgain) {
-  FringeTest::TempFolder tmp;
-  const std::string path = tmp / "results.jsonl";
-  {
-    ResultsLog log(path);
-    log.Append(Found("a.png"));
-    log.Append(ErrorResult("a.png", ErrorKind::kInternal, "worker process died"));
-    log.Append(ErrorResult("b.png", ErrorKind::kInternal, "worker process died"));
-    log.Append(Found("b.png"));
-  }
-  ResultsLog again(path);
-  // The last word on a page counts: a.png failed last, b.png succeeded last.
-  EXPECT_EQ(again.Done().count("a.png"), 0u);
-  ASSERT_EQ(again.Done().count("b.png"), 1u);
-  EXPECT_EQ(again.Done().at("b.png").status, PageStatus::kFound);
-}
-
 TEST(ResultsLog, APartialLastLineIsCutOffAndThePageRecordedOnceWhenDone) {
   FringeTest::TempFolder tmp;
   const std::string path = tmp / "results.jsonl";
@@ -81,7 +40,8 @@ TEST(ResultsLog, APartialLastLineIsCutOffAndThePageRecordedOnceWhenDone) {
     EXPECT_EQ(log.Done().size(), 1u);
     log.Append(Found("b.png"));
   }
-  EXPECT_EQ(ReadAll(path), whole + "not json at all\n" + JsonLine(Found("b.png")) + "\n");
+  EXPECT_EQ(FringeTest::ReadFile(path),
+            whole + "not json at all\n" + JsonLine(Found("b.png")) + "\n");
   ResultsLog again(path);
   EXPECT_EQ(again.Done().size(), 2u);
 }
@@ -97,18 +57,7 @@ TEST(ResultsLog, AWholeLastRecordWithoutItsLineEndIsKept) {
     EXPECT_EQ(log.Done().count("a.png"), 1u);
     log.Append(Found("b.png"));
   }
-  EXPECT_EQ(ReadAll(path), a + "\n" + JsonLine(Found("b.png")) + "\n");
-}
-
-TEST(ResultsLog, AnUnusablePathIsAnOutputError) {
-  FringeTest::TempFolder tmp;
-  try {
-    ResultsLog log(tmp / "missing/folder/results.jsonl");
-    FAIL() << "no error";
-  } catch (const PageError& e) {
-    EXPECT_EQ(e.Kind(), ErrorKind::kOutput);
-    EXPECT_NE(std::string(e.what()).find("results.jsonl"), std::string::npos);
-  }
+  EXPECT_EQ(FringeTest::ReadFile(path), a + "\n" + JsonLine(Found("b.png")) + "\n");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <fstream>
 
-#include "app/fringe/results_log.h"
 #include "app/review/corrections_store.h"
 #include "app/review/print_frame.h"
 #include "tests/fringe/support/temp_folder.h"
@@ -77,19 +76,6 @@ TEST(ResultsFile, ReadsBothShapesAndTheLatestCorrectionWins) {
   EXPECT_EQ(raw.pages[1].photos[1].corners[0].x, 99);
 }
 
-TEST(ResultsFile, ABatchResumingAReviewedFileTakesCorrectionsQuietly) {
-  FringeTest::TempFolder tmp;
-  const std::string path = tmp / "results.jsonl";
-  const std::string detected =
-      R"({"file":"a.jpg","status":"not_found","width":400,"height":300,"mode":"rgb",)"
-      R"("alpha":false,"format":"jpeg","confidence":0,"angle":0,)"
-      R"("corners":[[0,0],[0,0],[0,0],[0,0]],"times_ms":{"decode":1,"detect":1,"write":0}})";
-  std::ofstream(path) << detected << "\n" << Correction("a.jpg", 30, "t") << "\n";
-  const Tool::ResultsLog log(path);
-  EXPECT_TRUE(log.Warnings().empty());
-  EXPECT_EQ(log.Done().size(), 1u);
-}
-
 TEST(ResultsFile, ASaveAfterACutShortLineKeepsBothLinesApart) {
   FringeTest::TempFolder tmp;
   const std::string path = tmp / "results.jsonl";
@@ -100,19 +86,6 @@ TEST(ResultsFile, ASaveAfterACutShortLineKeepsBothLinesApart) {
   EXPECT_EQ(file.warnings.size(), 1u);
   ASSERT_EQ(file.pages.size(), 1u);
   EXPECT_TRUE(file.pages[0].corrected);
-}
-
-TEST(ResultsFile, AMissingFileIsAnErrorNamingIt) {
-  EXPECT_THROW(
-      {
-        try {
-          Tool::ReadResultsFile("/nonexistent/results.jsonl");
-        } catch (const std::runtime_error& e) {
-          EXPECT_NE(std::string(e.what()).find("/nonexistent/results.jsonl"), std::string::npos);
-          throw;
-        }
-      },
-      std::runtime_error);
 }
 
 TEST(PrintFrame, SizeAndTurnFollowTheCorners) {

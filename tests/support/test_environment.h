@@ -12,7 +12,8 @@ namespace FringeTest {
 void SetEnvironment(const std::string& name, const std::string& value);
 void ClearEnvironment(const std::string& name);
 
-// A fresh folder under the system's temporary folder, removed at the end.
+// A fresh folder under the system's temporary folder, removed at the end
+// with everything in it, read-only folders included.
 class ScratchFolder {
  public:
   ScratchFolder();
@@ -20,6 +21,7 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
   const std::filesystem::path& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
  private:
   std::filesystem::path path_;

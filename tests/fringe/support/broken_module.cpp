@@ -1,8 +1,9 @@
 // A deliberately broken module file for the tool's fault tests. At prepare it
 // looks at the document's width: a width ending in 1 aborts the process, a
-// width ending in 3 hangs it for good. Every other call goes on to the real
-// module named by FRINGE_FORWARD_MODULE (when set; otherwise it answers
-// success and publishes nothing), so that healthy pages get real answers.
+// width ending in 3 hangs it for good, and a width ending in 5 makes it answer
+// every call with success and publish nothing. Every other call goes on to the
+// real module named by FRINGE_FORWARD_MODULE, so that healthy pages get real
+// answers.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ extern "C" __attribute__((visibility("default"))) void ENTRYPOINT1(int16_t selec
                                                                    int16_t* result) {
   constexpr int kPrepare = 2;
   constexpr size_t kDocumentWidthOffset = 30;  // the document's column count, 16-bit
+  static bool silent = false;
   if (selector == kPrepare && record != nullptr) {
     int16_t width = 0;
     std::memcpy(&width, static_cast<const char*>(record) + kDocumentWidthOffset, sizeof width);
@@ -39,8 +41,9 @@ extern "C" __attribute__((visibility("default"))) void ENTRYPOINT1(int16_t selec
     if (width % 10 == 3) {
       for (;;) ::pause();
     }
+    silent = width % 10 == 5;
   }
-  if (EntryPoint real = RealEntry()) {
+  if (EntryPoint real = RealEntry(); real != nullptr && !silent) {
     real(selector, record, data, result);
   } else if (result != nullptr) {
     *result = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/fringe/support/synth_files.h"
+#include "tests/support/pages.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5) {
@@ -25,8 +26,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     for (int i = 0; i < count; ++i) {
       const double angle = -30.0 + 60.0 * ((i * 37) % 101) / 100.0;
-      Synth::PageRecipe recipe = FringeTest::PageWithPhoto(width, height, angle, i % 10 != 9,
-                                                           static_cast<uint32_t>(i + 1));
+      const auto seed = static_cast<uint32_t>(i + 1);
+      Synth::PageRecipe recipe = i % 10 != 9 ? AnalysisTest::PhotoPage(width, height, angle, seed)
+                                             : AnalysisTest::BlankPage(width, height, seed);
       recipe.lidShadow = i % 3 == 0;
       char name[32];
       std::snprintf(name, sizeof name, "/page%04d.jpg", i);

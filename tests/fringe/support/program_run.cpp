@@ -18,19 +18,11 @@ extern char** environ;
 
 namespace FringeTest {
 
-namespace {
-
-std::string ReadAllOf(const std::string& path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-}  // namespace
-
-std::string ReadFile(const std::string& path) {
-  return ReadAllOf(path);
 }
 
 std::string FringeProgram() {
@@ -38,9 +30,6 @@ std::string FringeProgram() {
 }
 std::string FringeModule() {
   return FRINGE_TEST_MODULE;
-}
-std::string CrashingModule() {
-  return FRINGE_TEST_CRASHING_MODULE;
 }
 std::string BrokenModule() {
   return FRINGE_TEST_BROKEN_MODULE;
@@ -59,11 +48,13 @@ std::vector<nlohmann::json> RunOutcome::JsonLines() const {
 namespace {
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& outPath,
-            const std::string& errPath, const std::string& cwd, std::string program = "") {
+            const std::string& errPath, const std::string& cwd, std::string program = "",
+            const std::string& stdinPath = "") {
   if (program.empty()) program = FringeProgram();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(
+      &actions, STDIN_FILENO, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
@@ -96,10 +87,10 @@ int WaitFringe(int pid) {
 }
 
 RunOutcome RunFringe(const std::vector<std::string>& args, const std::string& cwd,
-                     const std::string& program) {
+                     const std::string& program, const std::string& stdinPath) {
   TempFolder capture;
   const std::string outPath = capture / "stdout", errPath = capture / "stderr";
-  const pid_t pid = Spawn(args, outPath, errPath, cwd, program);
+  const pid_t pid = Spawn(args, outPath, errPath, cwd, program, stdinPath);
   int status = 0;
   rusage usage{};
   while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {

@@ -26,17 +26,16 @@ std::string ReadFile(const std::string& path);
 // The fringe program and module under test (set by the build).
 std::string FringeProgram();
 std::string FringeModule();
-// A module file that aborts on pages of odd width and publishes nothing on others.
-std::string CrashingModule();
 // A module that crashes at prepare on pages whose width ends in 1, hangs on
-// those whose width ends in 3, and passes every other call on to the module
-// named by FRINGE_FORWARD_MODULE.
+// those whose width ends in 3, publishes nothing on those whose width ends in
+// 5, and passes every other call on to the module named by
+// FRINGE_FORWARD_MODULE.
 std::string BrokenModule();
 
-// Runs fringe (or a copy of it at program) with args in folder cwd (empty:
-// the current one).
+// Runs fringe (or the program named) with args in folder cwd (empty: the
+// current one), standard input read from stdinPath (empty: /dev/null).
 RunOutcome RunFringe(const std::vector<std::string>& args, const std::string& cwd = "",
-                     const std::string& program = "");
+                     const std::string& program = "", const std::string& stdinPath = "");
 
 // Starts fringe without waiting, its output going to the files named.
 int StartFringe(const std::vector<std::string>& args, const std::string& outPath,

@@ -1,6 +1,7 @@
 // Writing synthetic pages with libvips.
 #include "tests/fringe/support/synth_files.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace FringeTest {
@@ -15,37 +16,9 @@ void EnsureVips() {
 }
 
 const char* LayoutName(Layout layout) {
-  switch (layout) {
-    case Layout::kRgb:
-      return "rgb";
-    case Layout::kGray:
-      return "gray";
-    case Layout::kPalette:
-      return "palette";
-    case Layout::kCmyk:
-      return "cmyk";
-    case Layout::kRgb16:
-      return "rgb16";
-    case Layout::kGray16:
-      return "gray16";
-    case Layout::kRgbAlpha:
-      return "rgba";
-    case Layout::kGrayAlpha:
-      return "graya";
-  }
-  return "?";
-}
-
-Synth::PageRecipe PageWithPhoto(int width, int height, double angle, bool photo, uint32_t seed) {
-  Synth::PageRecipe recipe;
-  recipe.width = width;
-  recipe.height = height;
-  recipe.seed = seed;
-  if (photo) {
-    recipe.photo =
-        Synth::PhotoRecipe{width * 0.52, height * 0.47, width * 0.5, height * 0.46, angle};
-  }
-  return recipe;
+  static const char* const kNames[] = {"rgb",   "gray",   "palette", "cmyk",
+                                       "rgb16", "gray16", "rgba",    "graya"};
+  return kNames[static_cast<int>(layout)];
 }
 
 vips::VImage ImageOf(const Synth::Page& page) {
@@ -83,10 +56,13 @@ void WritePage(const Synth::Page& page, const std::string& path, Layout layout) 
                                                                  : VIPS_INTERPRETATION_GREY16));
       break;
   }
-  vips::VOption* options = vips::VImage::option();
-  if (path.size() > 5 && path.compare(path.size() - 5, 5, ".webp") == 0) {
-    options->set("lossless", true);
+  const std::string ext = std::filesystem::path(path).extension().string();
+  if (ext == ".bmp" || ext == ".tga") {
+    image.magicksave(path.c_str(), vips::VImage::option()->set("format", ext.substr(1).c_str()));
+    return;
   }
+  vips::VOption* options = vips::VImage::option();
+  if (ext == ".webp") options->set("lossless", true);
   image.write_to_file(path.c_str(), options);
 }
 

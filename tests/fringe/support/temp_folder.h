@@ -1,23 +1,10 @@
-// A fresh folder for one test, removed with everything in it afterwards.
+// The tool's tests name the shared scratch folder as it was named here first.
 #pragma once
 
-#include <filesystem>
-#include <string>
+#include "tests/support/test_environment.h"
 
 namespace FringeTest {
 
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = ScratchFolder;
 
 }  // namespace FringeTest
