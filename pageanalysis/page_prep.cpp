@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "pageanalysis/lid_level.h"
@@ -187,6 +188,10 @@ PreparedPage PreparePage(const PageImage& page, const PrepareOptions& options) {
     const uint8_t* src = page.pixels + static_cast<std::ptrdiff_t>(y) * page.rowBytes;
     uint8_t* dst = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.width) *
                                            static_cast<size_t>(page.channels);
+    if (page.pixelBytes == page.channels) {  // no alpha between the pixels: one copy a row
+      std::memcpy(dst, src, static_cast<size_t>(page.width) * static_cast<size_t>(page.channels));
+      continue;
+    }
     for (int x = 0; x < page.width; ++x)
       for (int c = 0; c < page.channels; ++c)
         dst[x * page.channels + c] = src[x * page.pixelBytes + c];
