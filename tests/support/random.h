@@ -1,23 +1,17 @@
-// A small deterministic generator (SplitMix64) for randomised test cases: the
-// same seed gives the same numbers with every compiler and standard library,
-// so a failing case is replayed from its seed alone.
+// The generator's SplitMix64 source with the draws randomised test cases
+// want: the same seed gives the same numbers with every compiler and standard
+// library, so a failing case is replayed from its seed alone.
 #pragma once
 
 #include <cstdint>
 
+#include "synth/random_field.h"
+
 namespace TestSupport {
 
-class Random {
+class Random : public Synth::Random {
  public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-
-  uint64_t Next() {
-    state_ += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
+  using Synth::Random::Random;
 
   // A whole number in lo ... hi inclusive.
   int32_t Between(int32_t lo, int32_t hi) {
@@ -30,9 +24,6 @@ class Random {
 
   // In [0, 1).
   double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
-
- private:
-  uint64_t state_;
 };
 
 }  // namespace TestSupport
