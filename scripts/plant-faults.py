@@ -123,7 +123,7 @@ FAULTS = [
     ("R06", "pageanalysis/lid_seed.h", "outsidePoints = 16;", "outsidePoints = 8;", "lid seed samples halved"),
     ("R07", "pageanalysis/reading_tuning.h", "double marginMinWidth = 3.0,",
      "double marginMinWidth = 1.0,", "inner candidate gap narrowed"),
-    ("R08", "pageanalysis/refine.cpp", "margin = widths.size() >= 3;", "margin = widths.size() >= 4;",
+    ("R08", "pageanalysis/margin_vote.cpp", "margin = widths.size() >= 3;", "margin = widths.size() >= 4;",
      "margin needs one more width"),
 ]
 
