@@ -93,14 +93,6 @@ PagePhoto PhotoOf(const PageAnalysis::FoundPrint& print, bool wholePage) {
 
 }  // namespace
 
-RefinedAnswer RefineOnPage(PhotoDetector& detector, const DecodedPage& page,
-                           const PageModuleAnswer& raw) {
-  PageAnalysis::PipelineOptions options;
-  options.prepare = raw.detectScale == 1.0;
-  ToolDetector tool(detector);
-  return AnswerOf(PageAnalysis::RefineDetection(tool, ViewOf(page), ToAnalysis(raw), options));
-}
-
 void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
                       const PageSettings& settings, PageResult& result) {
   PageAnalysis::FinderOptions options;

@@ -11,11 +11,6 @@
 
 namespace Tool {
 
-// Never changes the module's answer it is given. Preparation (a second run
-// of the module) is left out when detection ran on a downscaled copy.
-RefinedAnswer RefineOnPage(PhotoDetector& detector, const DecodedPage& page,
-                           const PageModuleAnswer& raw);
-
 // Every print on the page into result.photos (reading order), the first
 // also into result.refined, and the page's status from them: found when at
 // least one print is.

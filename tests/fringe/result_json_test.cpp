@@ -79,9 +79,28 @@ TEST(ResultJson, NamesThatAreNotUtf8StillMakeALine) {
   EXPECT_EQ(AsJsonText("plain.png"), "plain.png");
 }
 
-TEST(WorkerProtocol, MalformedHexIsRefused) {
+// The module's second run on a prepared page travels from worker to parent.
+TEST(ResultJson, ThePreparedRunReadsBack) {
+  PageResult r = Sample(2.0);
+  r.refined.present = true;
+  r.refined.status = "refined";
+  r.refined.preparations = {{"strip", "top 12 px"}};
+  r.refined.filterRect = std::array<int32_t, 4>{12, 0, 900, 1200};
+  r.refined.preparedFound = true;
+  r.refined.preparedConfidence = 255;
+  r.refined.preparedAngle = -1.25;
+  r.refined.preparedCorners = {{{270, 268}, {868, 190}, {921, 590}, {326, 669}}};
+  const PageResult back = ResultFromJson(nlohmann::json::parse(JsonLine(r)));
+  EXPECT_EQ(back.refined.filterRect, r.refined.filterRect) << JsonLine(r);
+  EXPECT_EQ(back.refined.preparedCorners, r.refined.preparedCorners);
+  EXPECT_EQ(back.refined.preparedAngle, r.refined.preparedAngle);
+  EXPECT_TRUE(back.refined.preparedFound);
+}
+
+TEST(WorkerProtocol, MalformedHexIsRefusedAndAFatalLineReadsBack) {
   EXPECT_THROW(HexDecode("abc"), std::exception);
   EXPECT_THROW(HexDecode("zz"), std::exception);
+  EXPECT_EQ(ParseReplyLine(FatalLine("no module")).fatal, "no module");
 }
 
 }  // namespace

@@ -193,6 +193,9 @@ TEST_F(RefineCli, NothingOnThePageOverridesTheModulesFalsePhoto) {
   EXPECT_EQ(line["status"], "not_found");
   EXPECT_EQ(line["refined"]["status"], "no-photo");
   EXPECT_EQ(line["confidence"], 255);  // the module's own answer stands in its fields
+  const RunOutcome text = Fringe({"detect", page});
+  EXPECT_NE(text.out.find("no photo found (the module reported one"), std::string::npos)
+      << text.out;
 }
 
 }  // namespace
