@@ -195,8 +195,8 @@ std::vector<SplitPart> SplitAtGaps(const PageImage& page, const LidEstimate& lid
   const double longer = std::max(page.width, page.height);
   const double shadowRun = tuning.shadowRun * longer;
   const double reach = std::max(tuning.pictureReachPx, tuning.pictureReach * longer);
-  Split(g, ring, SplitPart{rect, 0.0}, std::max(minSide, tuning.minPartSide), tuning, tolerance, shadowRun, reach,
-        0, parts);
+  Split(g, ring, SplitPart{rect, 0.0}, std::max(minSide, tuning.minPartSide), tuning, tolerance,
+        shadowRun, reach, 0, parts);
   return parts;
 }
 
