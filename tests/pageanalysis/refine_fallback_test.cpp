@@ -37,6 +37,16 @@ double FaintStepInSky(int x, int y) {
   return x < 468 ? sky : sky + 4.0 + 0.15 * (x - 468);
 }
 
+// A flat photo with a faint texture, 13 and 11 gray levels below the lid: a
+// side counts as on a clear step from 12 levels (the steps read 13.0-13.3
+// and 11.0-11.3), so the first is a photo and the second the lid's own texture.
+double Flat13Below(int x, int y) {
+  return 227.0 + ((x * 3 + y * 5) % 3) - 1.0;
+}
+double Flat11Below(int x, int y) {
+  return 229.0 + ((x * 3 + y * 5) % 3) - 1.0;
+}
+
 // A 640 x 480 gray page: the lid, with a photo over [120, 480) x [100, 360).
 std::vector<uint8_t> Paint(double (*photo)(int, int)) {
   std::vector<uint8_t> pixels(640 * 480);
@@ -107,6 +117,10 @@ TEST(RefineFallback, StatusAndOutlineOfEachCase) {
        RefineStatus::kPartial, ExpectRightKept},
       {"a faint step well inside the side keeps the module's line", FaintStepInSky, same, false,
        RefineStatus::kPartial, ExpectRightKept},
+      {"a flat photo 13 levels below the lid is a photo", Flat13Below, same, false,
+       RefineStatus::kRefined, [](const Refinement&, const ModuleAnswer&) {}},
+      {"a flat step 11 levels below the lid is no photo", Flat11Below, same, false,
+       RefineStatus::kNoPhoto, [](const Refinement&, const ModuleAnswer&) {}},
       {"nothing on the page means no photo", Lid, same, false, RefineStatus::kNoPhoto,
        [](const Refinement& r, const ModuleAnswer&) { EXPECT_FALSE(r.reason.empty()); }},
       {"the module's no photo is passed on", Texture, [](ModuleAnswer& a) { a.confidence = 0; },
