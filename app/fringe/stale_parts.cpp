@@ -6,7 +6,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 namespace Tool {
 
@@ -25,6 +26,44 @@ bool ProcessAlive(const std::string& pid) {
   return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
+// What a temporary file's name says of the process that wrote it.
+struct PartOwner {
+  std::string host;  // empty when the name carries none (older runs)
+  std::string pid;
+};
+
+constexpr std::string_view kMarker = ".fringe-";
+constexpr std::string_view kSuffix = ".part";
+constexpr size_t kPidDigitsMax = 9;
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Reads ".NAME.fringe-[HOST-]PID-N.part"; anything else is not ours.
+std::optional<PartOwner> ReadPartName(std::string_view name) {
+  if (name.size() < 2 || name.front() != '.' || !name.ends_with(kSuffix)) return std::nullopt;
+  name.remove_suffix(kSuffix.size());
+  const size_t serialDash = name.rfind('-');
+  if (serialDash == std::string_view::npos || !AllDigits(name.substr(serialDash + 1)))
+    return std::nullopt;
+  const std::string_view head = name.substr(0, serialDash);
+  const size_t pidDash = head.rfind('-');
+  if (pidDash == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = head.substr(pidDash + 1);
+  if (!AllDigits(pid) || pid.size() > kPidDigitsMax) return std::nullopt;
+  // The marker ends right before the process id, or a host name lies between.
+  const std::string_view beforePid = head.substr(0, pidDash + 1);
+  if (beforePid.ends_with(kMarker) && beforePid.size() > kMarker.size() + 1)
+    return PartOwner{"", std::string(pid)};
+  // ".X" + marker + at least one character of host + '-'.
+  if (beforePid.size() < kMarker.size() + 4) return std::nullopt;
+  const size_t marker = beforePid.rfind(kMarker, beforePid.size() - kMarker.size() - 2);
+  if (marker == std::string_view::npos || marker < 2) return std::nullopt;
+  const size_t hostStart = marker + kMarker.size();
+  return PartOwner{std::string(beforePid.substr(hostStart, pidDash - hostStart)), std::string(pid)};
+}
+
 }  // namespace
 
 std::string TempTag(const std::string& serial) {
@@ -33,19 +72,16 @@ std::string TempTag(const std::string& serial) {
 }
 
 size_t RemoveStaleParts(const std::string& folder) {
-  // Host and process, or the process alone as older runs named them.
-  static const std::regex pattern(R"(^\..+\.fringe-(?:(.+)-)?([0-9]{1,9})-[0-9]+\.part$)");
   static const std::string host = HostName();
   namespace fs = std::filesystem;
   size_t removed = 0;
   std::error_code ec;
   fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    std::smatch m;
-    const std::string name = it->path().filename().string();
-    if (!it->is_regular_file(ec) || !std::regex_match(name, m, pattern)) continue;
-    if (m[1].matched && m[1].str() != host) continue;
-    if (ProcessAlive(m[2].str())) continue;
+    if (!it->is_regular_file(ec)) continue;
+    const auto owner = ReadPartName(it->path().filename().string());
+    if (!owner || (!owner->host.empty() && owner->host != host)) continue;
+    if (ProcessAlive(owner->pid)) continue;
     std::error_code removeError;
     if (fs::remove(it->path(), removeError)) ++removed;
   }
