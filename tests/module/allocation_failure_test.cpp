@@ -26,43 +26,44 @@ void Entry(int16_t selector, void* record, intptr_t* data, int16_t* result) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (g_allocationsUntilFailure > 0 && --g_allocationsUntilFailure == 0) throw std::bad_alloc();
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
 
 // Every other form of new and delete goes through the same pair, so that no
-// block is made by one allocator and freed by another.
-void* operator new[](std::size_t size) {
+// block is made by one allocator and freed by another. All stay out of line:
+// inlined, GCC sees malloc() paired with delete, or new with free(), and warns.
+[[gnu::noinline]] void* operator new[](std::size_t size) {
   return operator new(size);
 }
-void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
   try {
     return operator new(size);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
   return operator new(size, tag);
 }
-void operator delete(void* block) noexcept {
+[[gnu::noinline]] void operator delete(void* block) noexcept {
   std::free(block);
 }
-void operator delete[](void* block) noexcept {
+[[gnu::noinline]] void operator delete[](void* block) noexcept {
   std::free(block);
 }
-void operator delete(void* block, std::size_t /*size*/) noexcept {
+[[gnu::noinline]] void operator delete(void* block, std::size_t /*size*/) noexcept {
   std::free(block);
 }
-void operator delete[](void* block, std::size_t /*size*/) noexcept {
+[[gnu::noinline]] void operator delete[](void* block, std::size_t /*size*/) noexcept {
   std::free(block);
 }
-void operator delete(void* block, const std::nothrow_t& /*tag*/) noexcept {
+[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t& /*tag*/) noexcept {
   std::free(block);
 }
-void operator delete[](void* block, const std::nothrow_t& /*tag*/) noexcept {
+[[gnu::noinline]] void operator delete[](void* block, const std::nothrow_t& /*tag*/) noexcept {
   std::free(block);
 }
 
