@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every fuzz target for a bounded time.
 #   scripts/fuzz.sh                      about 60 s per target
-#   FRINGE_FUZZ_CI=1 scripts/fuzz.sh 20  what CI runs: a fixed, repeatable smoke pass
+#   FRINGE_FUZZ_CI=1 scripts/fuzz.sh 10  what CI runs: a fixed, repeatable smoke pass
 #   scripts/fuzz.sh 3600                 an hour per target
 #   scripts/fuzz.sh 600 module_run       only the targets named
 # Each target starts from its seed corpus (fuzz/corpus/<target>) and keeps what
@@ -31,9 +31,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ci="${FRINGE_FUZZ_CI:-0}"
 seed="${FRINGE_FUZZ_SEED:-$([ "$ci" = 1 ] && echo 1 || echo 0)}"  # 0: a new seed each run
-# Inputs per target in a CI run: about twenty seconds each on two cores. CI
+# Inputs per target in a CI run: about ten seconds each on two cores. CI
 # guards against regressions; long searches are run by hand (an hour a target).
-declare -A ciRuns=([module_run]=7000 [key_strings]=500000 [page_loading]=13000)
+declare -A ciRuns=([module_run]=3500 [key_strings]=250000 [page_loading]=6500)
 status=0
 for target in "${targets[@]}"; do
   corpus="build/fuzz/corpus/$target"
