@@ -148,7 +148,7 @@ void MakeInput(const ScratchFolder& folder, const std::string& spec,
   } else if (kind == "bomb") {
     WriteBytes(path, PromisingPng(200000, 200000));
   } else if (kind == "wide") {
-    vips::VImage wide = vips::VImage::black(40000, 40).new_from_image({230}).copy_memory();
+    vips::VImage wide = vips::VImage::black(40000, 40).new_from_image(230.0).copy_memory();
     wide.draw_rect({40}, 15000, 5, 10000, 30, vips::VImage::option()->set("fill", true));
     wide.write_to_file(path.c_str());
   } else if (kind == "album") {
