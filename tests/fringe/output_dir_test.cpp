@@ -19,10 +19,6 @@ void WriteText(int fd, const std::string& text) {
   ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
-std::string Slurp(const fs::path& p) {
-  return FringeTest::ReadFile(p.string());
-}
-
 TEST(OutputDir, RelativePathsThatWouldLeaveAreRefused) {
   for (const char* bad : {"", "/etc/x", "../x", "a/../../x", "a//b", "./a", "a/.", "a/"}) {
     EXPECT_FALSE(IsSafeRelativePath(bad)) << bad;
@@ -51,9 +47,9 @@ TEST(OutputDir, AFileLinkInsideTheFolderIsReplacedNotFollowed) {
   { std::ofstream(tmp.Path() / "elsewhere/victim") << "keep"; }
   fs::create_symlink(tmp.Path() / "elsewhere/victim", tmp.Path() / "out/photo.png");
   out.Write("photo.png", [](int fd) { WriteText(fd, "new"); });
-  EXPECT_EQ(Slurp(tmp.Path() / "elsewhere/victim"), "keep");
+  EXPECT_EQ(FringeTest::ReadFile(tmp / "elsewhere/victim"), "keep");
   EXPECT_FALSE(fs::is_symlink(tmp.Path() / "out/photo.png"));
-  EXPECT_EQ(Slurp(tmp.Path() / "out/photo.png"), "new");
+  EXPECT_EQ(FringeTest::ReadFile(tmp / "out/photo.png"), "new");
 }
 
 TEST(OutputDir, AFailedWriteLeavesNothingBehind) {
@@ -67,7 +63,7 @@ TEST(OutputDir, AFailedWriteLeavesNothingBehind) {
                          }),
                PageError);
   // The old file stands and no temporary file is left.
-  EXPECT_EQ(Slurp(tmp.Path() / "out/page.png"), "old");
+  EXPECT_EQ(FringeTest::ReadFile(tmp / "out/page.png"), "old");
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(tmp.Path() / "out")) {
     (void)e;

@@ -1,9 +1,6 @@
 // Scoring and truth files of the accuracy report.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -11,6 +8,7 @@
 #include "app/accuracy/report.h"
 #include "app/accuracy/run.h"
 #include "app/accuracy/truth_file.h"
+#include "tests/support/test_environment.h"
 
 namespace Accuracy {
 namespace {
@@ -99,24 +97,18 @@ TEST(Accuracy, AnswersMoveIntoTheTruthsCoordinates) {
 
 class TruthFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("fringe-truth-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, const std::string& text) {
-    const auto path = (dir_ / name).string();
-    std::ofstream(path) << text;
-    return path;
+    std::ofstream(dir_ / name) << text;
+    return dir_ / name;
   }
-  std::filesystem::path dir_;
+  FringeTest::ScratchFolder dir_;
 };
 
 TEST_F(TruthFiles, RoundTrip) {
   Truth t = Photo();
   t.kind = "white-border";
   t.angle = -2.5;
-  const std::string path = (dir_ / "page.truth.json").string();
+  const std::string path = dir_ / "page.truth.json";
   WriteTruthFile(path, t);
   const Truth back = ReadTruthFile(path);
   EXPECT_TRUE(back.photo);
@@ -142,7 +134,7 @@ TEST_F(TruthFiles, BadFilesAreRefusedByName) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
   }
-  EXPECT_THROW(ReadTruthFile((dir_ / "missing.truth.json").string()), std::runtime_error);
+  EXPECT_THROW(ReadTruthFile(dir_ / "missing.truth.json"), std::runtime_error);
   // A blank page needs no corners.
   EXPECT_FALSE(ReadTruthFile(Write("blank.truth.json", R"({"photo": false})")).photo);
 }

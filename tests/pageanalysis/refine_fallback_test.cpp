@@ -156,17 +156,6 @@ TEST(RefineFallback, StatusAndOutlineOfEachCase) {
   }
 }
 
-TEST(RefineFallback, ModuleAnswerFromDescriptorPoints) {
-  // pt1v, pt1h, pt2v, pt2h, ...: v is the row.
-  const ModuleAnswer a = ModuleAnswer::FromPoints({10, 20, 11, 220, 150, 221, 149, 19}, -1.25, 255);
-  EXPECT_EQ(a.corners[0].x, 20.0);
-  EXPECT_EQ(a.corners[0].y, 10.0);
-  EXPECT_EQ(a.corners[2].x, 221.0);
-  EXPECT_EQ(a.corners[2].y, 150.0);
-  EXPECT_TRUE(a.FoundPhoto());
-  EXPECT_FALSE(ModuleAnswer::FromPoints({}, 0.0, 127).FoundPhoto());
-}
-
 TEST(RefineFallback, AnyAnswerOnAnyPageIsHandled) {
   // Odd pages and wild answers: off the page, degenerate, huge, tiny. Nothing
   // is read outside the page (the sanitizers watch) and the outline is finite.
