@@ -8,7 +8,7 @@
 #include "app/fringe/output_dir.h"
 #include "app/fringe/page_error.h"
 #include "tests/fringe/support/program_run.h"
-#include "tests/fringe/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 namespace Tool {
 namespace {
@@ -26,7 +26,7 @@ TEST(OutputDir, RelativePathsThatWouldLeaveAreRefused) {
   for (const char* good : {"a", "a/b/c.png", "..a", "a..b/c", ".hidden"}) {
     EXPECT_TRUE(IsSafeRelativePath(good)) << good;
   }
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   OutputDir out(tmp / "out");
   try {
     out.Write("../escape.txt", [](int fd) { WriteText(fd, "x"); });
@@ -41,7 +41,7 @@ TEST(OutputDir, RelativePathsThatWouldLeaveAreRefused) {
 // A folder link leading outside is refused (a row of the tool's table); a file
 // link is replaced, its target untouched.
 TEST(OutputDir, AFileLinkInsideTheFolderIsReplacedNotFollowed) {
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   fs::create_directory(tmp.Path() / "elsewhere");
   OutputDir out(tmp / "out");
   { std::ofstream(tmp.Path() / "elsewhere/victim") << "keep"; }
@@ -53,7 +53,7 @@ TEST(OutputDir, AFileLinkInsideTheFolderIsReplacedNotFollowed) {
 }
 
 TEST(OutputDir, AFailedWriteLeavesNothingBehind) {
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   OutputDir out(tmp / "out");
   { std::ofstream(tmp.Path() / "out/page.png") << "old"; }
   EXPECT_THROW(out.Write("page.png",

@@ -7,7 +7,7 @@
 #include "app/fringe/result_json.h"
 #include "app/fringe/results_log.h"
 #include "tests/fringe/support/program_run.h"
-#include "tests/fringe/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 namespace Tool {
 namespace {
@@ -27,7 +27,7 @@ PageResult Found(const std::string& file) {
 }
 
 TEST(ResultsLog, APartialLastLineIsCutOffAndThePageRecordedOnceWhenDone) {
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   const std::string path = tmp / "results.jsonl";
   const std::string whole = JsonLine(Found("a.png")) + "\n";
   const std::string cut = JsonLine(Found("b.png")).substr(0, 40);
@@ -47,7 +47,7 @@ TEST(ResultsLog, APartialLastLineIsCutOffAndThePageRecordedOnceWhenDone) {
 }
 
 TEST(ResultsLog, AWholeLastRecordWithoutItsLineEndIsKept) {
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   const std::string path = tmp / "results.jsonl";
   const std::string a = JsonLine(Found("a.png"));
   { std::ofstream(path) << a; }

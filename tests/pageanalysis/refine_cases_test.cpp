@@ -125,16 +125,16 @@ TEST_P(EveryPhotoKind, FoundAndNeverWorseThanTheModule) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(HardPages, EveryPhotoKind,
-                         ::testing::Values(HardKind::kPlain, HardKind::kWhiteBorder,
-                                           HardKind::kShadowBand, HardKind::kShadowRamp,
-                                           HardKind::kSheared, HardKind::kBedStrip,
-                                           HardKind::kGreyLid, HardKind::kUnevenLid,
-                                           HardKind::kLowContrast, HardKind::kDarkPhoto,
-                                           HardKind::kHeavyNoise, HardKind::kJpeg,
-                                           HardKind::kOffPage, HardKind::kDust, HardKind::kRounded,
-                                           HardKind::kThinMargin, HardKind::kLightSide,
-                                           HardKind::kDeepBand, HardKind::kJpeg420),
+// Every kind with a photo: a new kind joins by itself.
+std::vector<HardKind> PhotoKinds() {
+  std::vector<HardKind> kinds;
+  for (int k = 0; k < static_cast<int>(HardKind::kCount); ++k) {
+    if (static_cast<HardKind>(k) != HardKind::kBlank) kinds.push_back(static_cast<HardKind>(k));
+  }
+  return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(HardPages, EveryPhotoKind, ::testing::ValuesIn(PhotoKinds()),
                          KindTestName);
 
 // One generated page each: how the page effect is recognised.

@@ -8,7 +8,7 @@
 
 #include "app/review/corrections_store.h"
 #include "app/review/print_frame.h"
-#include "tests/fringe/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string Correction(const std::string& file, double x, const std::string& tim
 }
 
 TEST(ResultsFile, ReadsBothShapesAndTheLatestCorrectionWins) {
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   const std::string path = tmp / "results.jsonl";
   std::ofstream(path) << kSingleLine << "\n"
                       << kPrintsLine << "\n"
@@ -77,7 +77,7 @@ TEST(ResultsFile, ReadsBothShapesAndTheLatestCorrectionWins) {
 }
 
 TEST(ResultsFile, ASaveAfterACutShortLineKeepsBothLinesApart) {
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   const std::string path = tmp / "results.jsonl";
   const std::string correction = Correction("a.jpg", 30, "t");
   std::ofstream(path) << kSingleLine << "\n" << correction.substr(0, 40);
