@@ -27,8 +27,8 @@ struct Case {
   // commands by " ; ". "{broken}" names the broken module; "<FILE" reads
   // standard input from FILE; a first word "./PATH" runs PATH instead of
   // fringe. Steps between runs: "@rm FILE", "@cut FILE" (its last line half
-  // written, as a killed run leaves it), "@norun FILE" (its run records gone),
-  // "@append FILE LINE".
+  // written, as a killed run leaves it), "@chop FILE" (its last line end gone),
+  // "@norun FILE" (its run records gone), "@append FILE WORD".
   std::string command;
   int exitCode;     // of the last command
   std::string err;  // standard error of all commands holds each of these, parted by "|";
@@ -299,6 +299,12 @@ std::vector<Case> Cases() {
        "detect --json --raw -j 1 --results r.jsonl in ; @cut r.jsonl ; "
        "detect --json --raw -j 1 --results r.jsonl in ; detect --json --raw --results r.jsonl in",
        2, "unfinished last line dropped|7 done earlier"},
+      // A line that is no result is left, a whole last record without its line
+      // end kept (written by hand) and the next line written after it.
+      {"resume_past_foreign_lines", "resume_foreign", kTwo,
+       "@append r.jsonl not-json ; detect --json --raw --results r.jsonl in/a.png ; "
+       "@chop r.jsonl ; detect --json --raw --results r.jsonl in",
+       0, "r.jsonl:1: line ignored|1 pages skipped|!unfinished"},
       {"shards_and_merge", "shards", kShards,
        "detect --json --raw --shard 1/3 --results s1.jsonl in ; "
        "detect --json --raw --shard 2/3 --results s2.jsonl in/p6.png in/p5.png in/p4.png "
@@ -369,6 +375,8 @@ void Prepare(const std::string& step, const std::string& path) {
   if (step == "@cut") {
     const size_t lastStart = text.rfind('\n', text.size() - 2) + 1;
     kept = text.substr(0, lastStart + (text.size() - lastStart) / 2);
+  } else if (step == "@chop") {
+    kept = text.substr(0, text.size() - 1);
   } else {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
