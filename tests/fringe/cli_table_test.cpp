@@ -197,8 +197,10 @@ std::vector<Case> Cases() {
        "--edge inner: no white margin found"},
       {"outline_on_the_refined_outline", "refined_outline", "b.png=hard shadow-band 3 1000x750",
        "draw --json --outline-format png b.png -o out", 0, ""},
-      {"preparations_reported", "refined_prepared", "s.png=hard bed-strip 1 1200x900",
-       "detect --json s.png ; detect --json --raw s.png ; detect s.png", 0, ""},
+      // The module's second run, on the prepared page, travels from a worker.
+      {"preparations_reported", "refined_prepared",
+       "in/s.png=hard bed-strip 1 1200x900 | in/t.png=copy:in/s.png",
+       "detect --json in ; detect --json --raw in/s.png ; detect in/s.png", 0, ""},
       // A blank page the module is fooled on: refinement finds nothing there.
       {"false_photo_overridden", "refined_false_photo", "b.png=hard blank 7933 2000x1500",
        "detect --json --raw b.png ; detect --json b.png ; detect b.png", 1, ""},

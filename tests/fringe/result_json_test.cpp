@@ -1,6 +1,6 @@
 // JSON results: exact numbers. (The worker protocol carries every result of
-// the table of command-line cases, one and two jobs alike, and its rows hold
-// names that are not UTF-8.)
+// the table of command-line cases, one and two jobs alike, the prepared run
+// of a refined page among them, and its rows hold names that are not UTF-8.)
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -62,24 +62,6 @@ TEST(ResultJson, TimingsErrorsAndLinesThatAreNoResults) {
   nlohmann::json fiveCorners = found;
   fiveCorners["corners"].push_back({1, 2});
   EXPECT_THROW(ResultFromJson(fiveCorners), std::exception);
-}
-
-// The module's second run on a prepared page travels from worker to parent.
-TEST(ResultJson, ThePreparedRunReadsBack) {
-  PageResult r = Sample(2.0);
-  r.refined.present = true;
-  r.refined.status = "refined";
-  r.refined.preparations = {{"strip", "top 12 px"}};
-  r.refined.filterRect = std::array<int32_t, 4>{12, 0, 900, 1200};
-  r.refined.preparedFound = true;
-  r.refined.preparedConfidence = 255;
-  r.refined.preparedAngle = -1.25;
-  r.refined.preparedCorners = {{{270, 268}, {868, 190}, {921, 590}, {326, 669}}};
-  const PageResult back = ResultFromJson(nlohmann::json::parse(JsonLine(r)));
-  EXPECT_EQ(back.refined.filterRect, r.refined.filterRect) << JsonLine(r);
-  EXPECT_EQ(back.refined.preparedCorners, r.refined.preparedCorners);
-  EXPECT_EQ(back.refined.preparedAngle, r.refined.preparedAngle);
-  EXPECT_TRUE(back.refined.preparedFound);
 }
 
 TEST(WorkerProtocol, MalformedHexIsRefusedAndAFatalLineReadsBack) {
