@@ -269,6 +269,9 @@ std::vector<Case> Cases() {
        "in/g.png=rgb 35 1000x750",
        "crop --json in -o out", 0, "", 6},
       {"margin", "margin", kPage, "crop --json --raw --margin 15 p.png -o out", 0, ""},
+      // Beyond the page's edge a photo is white, or transparent where it has alpha.
+      {"margin_beyond_the_page", "margin_beyond", "g.png=gray 8 | a.png=rgba 8",
+       "crop --json --raw --margin 250 g.png a.png -o out", 0, ""},
       {"outline_as_png", "outline_png", "p.jpg=gray 10",
        "draw --json --raw --outline-format png p.jpg -o out", 0, ""},
       {"folders_mirrored_quietly", "mirrored", "in/x/one.png=rgb 8 | in/two.png=rgb blank",

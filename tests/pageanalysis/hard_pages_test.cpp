@@ -13,15 +13,12 @@
 namespace Synth {
 namespace {
 
+// The mean of the colours of the pixel holding (x, y).
 double Gray(const Page& page, double x, double y) {
-  const int ix = static_cast<int>(std::floor(x));
-  const int iy = static_cast<int>(std::floor(y));
-  const uint8_t* p =
-      page.pixels.data() +
-      (static_cast<size_t>(iy) * static_cast<size_t>(page.width) + static_cast<size_t>(ix)) *
-          static_cast<size_t>(page.channels);
+  const size_t at = static_cast<size_t>(std::floor(y) * page.width + std::floor(x)) *
+                    static_cast<size_t>(page.channels);
   double sum = 0.0;
-  for (int c = 0; c < page.channels; ++c) sum += p[c];
+  for (int c = 0; c < page.channels; ++c) sum += page.pixels.at(at + static_cast<size_t>(c));
   return sum / page.channels;
 }
 

@@ -2,7 +2,8 @@
 // preparation and refinement: found within a couple of pixels, never worse
 // than the module, with the page effect recognised for what it is; a box the
 // module put around part of a faint photo grown to the whole; blank pages
-// kept blank whatever the module claims.
+// kept blank. (A false photo the module claims on a blank page is overridden
+// in the table of command-line cases, row false_photo_overridden.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,16 +72,6 @@ PageAnalysis::ModuleAnswer PartOf(const Truth& truth) {
   a.corners = {q[0] + (q[1] - q[0]) * 0.7, q[1], q[2], q[3] + (q[2] - q[3]) * 0.7};
   for (auto& p : a.corners) p = {std::round(p.x), std::round(p.y)};
   a.angle = PageAnalysis::OutlineAngleDegrees(a.corners);
-  a.confidence = 255;
-  return a;
-}
-
-// A photo claimed on a blank page.
-PageAnalysis::ModuleAnswer Claim(const Truth&) {
-  PageAnalysis::ModuleAnswer a;
-  a.corners = {PageAnalysis::Vec2{300, 200}, PageAnalysis::Vec2{800, 220},
-               PageAnalysis::Vec2{790, 600}, PageAnalysis::Vec2{290, 580}};
-  a.angle = -2.0;
   a.confidence = 255;
   return a;
 }
@@ -218,8 +209,6 @@ TEST(RefineCases, EachPageEffectRecognised) {
        grown, PartOf},
       {"a partial box grows to the whole faint photo", Recipe(HardKind::kLowContrast, 3), 2.0,
        grown, PartOf},
-      {"a blank page stays blank whatever the module claims", Recipe(HardKind::kBlank, 5), 0.0,
-       [](const Outcome&) {}, Claim},
       {"a blank page has no photo", Recipe(HardKind::kBlank, 1), 0.0, noPhoto},
       {"a blank page has no photo", Recipe(HardKind::kBlank, 2), 0.0, noPhoto},
       {"a blank page has no photo", Recipe(HardKind::kBlank, 3), 0.0, noPhoto},
