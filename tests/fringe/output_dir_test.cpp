@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/fringe/output_dir.h"
 #include "app/fringe/page_error.h"
@@ -64,12 +65,7 @@ TEST(OutputDir, AFailedWriteLeavesNothingBehind) {
                PageError);
   // The old file stands and no temporary file is left.
   EXPECT_EQ(FringeTest::ReadFile(tmp / "out/page.png"), "old");
-  size_t entries = 0;
-  for (const auto& e : fs::directory_iterator(tmp.Path() / "out")) {
-    (void)e;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Path() / "out"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

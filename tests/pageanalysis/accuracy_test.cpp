@@ -31,7 +31,7 @@ Answer Shifted(const Truth& t, double dx, double dy, double angle = 0.0) {
   return a;
 }
 
-TEST(Accuracy, FoundMeansEveryCornerWithinTenPixels) {
+TEST(Accuracy, FoundMeansEveryCornerWithinTenPixelsAndAnglesFoldToAQuarterTurn) {
   const Truth t = Photo();
   EXPECT_TRUE(ScoreAnswer(t, Shifted(t, 6.0, 8.0)).found);  // exactly 10 px
   EXPECT_FALSE(ScoreAnswer(t, Shifted(t, 6.0, 8.01)).found);
@@ -45,10 +45,7 @@ TEST(Accuracy, FoundMeansEveryCornerWithinTenPixels) {
   none.photo = false;
   EXPECT_FALSE(ScoreAnswer(t, none).found);
   EXPECT_FALSE(ScoreAnswer(t, none).reported);
-}
-
-TEST(Accuracy, AngleErrorIsFoldedToAQuarterTurn) {
-  const Truth t = Photo();
+  // The angle's error is folded to a quarter turn.
   EXPECT_NEAR(ScoreAnswer(t, Shifted(t, 0, 0, 89.5)).angleError, 0.5, 1e-12);
   EXPECT_NEAR(ScoreAnswer(t, Shifted(t, 0, 0, -0.25)).angleError, 0.25, 1e-12);
 }
