@@ -84,5 +84,15 @@ TEST(DepartsOutside, OnlyAnOutlineInsideALargerRegionHasPhotoJustOutside) {
   EXPECT_FALSE(DepartsOutside(blank.View(), EstimateLid(blank.View()), area, part));
 }
 
+// Photo outside along 55 % of a side is a majority of its 16 samples (9 of
+// 16), not of 8 (4 of 8): a box below an upright photo (x 170-690, y 160-520)
+// whose top side runs under it for 220 of its 400 px, read 20 px out.
+TEST(DepartsOutside, AMajorityOfTheSamplesAlongASide) {
+  const Quad truth = TurnedRectangle({430, 340}, 520, 360, 0.0);
+  const GrayPage page = Paint(&truth);
+  const Quad below{Vec2{470, 530}, Vec2{870, 530}, Vec2{870, 630}, Vec2{470, 630}};
+  EXPECT_TRUE(DepartsOutside(page.View(), EstimateLid(page.View()), WholePage(page), below));
+}
+
 }  // namespace
 }  // namespace PageAnalysis
