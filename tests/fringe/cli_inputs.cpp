@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "synth/hard_pages.h"
 #include "synth/multi_print_page.h"
 #include "tests/fringe/support/program_run.h"
 #include "tests/fringe/support/synth_files.h"
@@ -170,6 +171,14 @@ void MakeInput(const ScratchFolder& folder, const std::string& spec,
     ImageOf(Synth::GeneratePage(AnalysisTest::PhotoPage(800, 600, 8.0)))
         .icc_transform("srgb", vips::VImage::option()->set("input_profile", "srgb"))
         .jpegsave(path.c_str());
+  } else if (starts("hard ")) {
+    char hardKind[32] = {};
+    unsigned seed = 0;
+    int width = 0, height = 0;
+    std::sscanf(kind.c_str(), "hard %31s %u %dx%d", hardKind, &seed, &width, &height);
+    const Synth::HardPage hard = Synth::GenerateHardPage(
+        Synth::MakeHardPageRecipe(Synth::HardKindFromName(hardKind).value(), seed, width, height));
+    WritePage(hard.page, path, hard.recipe.color ? Layout::kRgb : Layout::kGray);
   } else if (kind == "program" || kind == "module") {
     fs::copy_file(kind == "program" ? FringeProgram() : FringeModule(), path);
   } else if (starts("cut ")) {

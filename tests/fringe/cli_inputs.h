@@ -28,6 +28,7 @@ using Corners = std::array<std::array<double, 2>, 4>;
 //   album                         three photo pages in one TIFF
 //   pdf                           a PDF of two US-letter pages with photos
 //   grid SEED, gridblank SEED     generated pages of several prints or none
+//   hard KIND SEED WxH            a page of the hard set (synth/hard_pages.h)
 //   tagged                        a photo page as JPEG with an sRGB profile
 //   program, module               copies of the fringe program and its module
 // The true corners of generated single photos go to truth[path].

@@ -15,17 +15,32 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/fringe/cli_fixture.h"
+#include <gtest/gtest.h>
+
+#include "tests/fringe/support/program_run.h"
+#include "tests/fringe/support/synth_files.h"
+#include "tests/support/pages.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
 namespace FringeTest {
 namespace {
 
-class InterruptTest : public CliTest {
+class InterruptTest : public ::testing::Test {
  protected:
   void SetUp() override { ::setenv("FRINGE_FORWARD_MODULE", FringeModule().c_str(), 1); }
   void TearDown() override { ::unsetenv("FRINGE_FORWARD_MODULE"); }
+
+  // Writes a generated photo page under the test folder and returns its path.
+  std::string WritePageFile(const std::string& name, double angle = 8.0, int width = 800,
+                            int height = 600) {
+    const std::string path = tmp_ / name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WritePage(Synth::GeneratePage(AnalysisTest::PhotoPage(width, height, angle)), path,
+              Layout::kRgb);
+    return path;
+  }
 
   static long long SizeOf(const std::string& path) {
     std::error_code ec;
@@ -66,12 +81,14 @@ class InterruptTest : public CliTest {
     }
     return hidden;
   }
+
+  ScratchFolder tmp_;
 };
 
 TEST_F(InterruptTest, ASignalledBatchReportsHowToResumeAndRecordsOnlyFinishedPages) {
   // Width 123 makes the broken module hang, so the batch is surely running.
-  const std::string healthy = WritePageFile("in/a.png", Layout::kRgb, 6.0, 120, 90);
-  const std::string hung = WritePageFile("in/b.png", Layout::kRgb, 6.0, 123, 90);
+  const std::string healthy = WritePageFile("in/a.png", 6.0, 120, 90);
+  const std::string hung = WritePageFile("in/b.png", 6.0, 123, 90);
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     const std::string results = tmp_ / ("results" + std::to_string(signal));
@@ -98,7 +115,7 @@ TEST_F(InterruptTest, ASignalledBatchReportsHowToResumeAndRecordsOnlyFinishedPag
 // Kills the coordinator once the results file has grown past a seeded point,
 // again and again, until a run gets to the end.
 TEST_F(InterruptTest, ABatchKilledAtSeededPointsAndResumedReportsEveryPageOnce) {
-  for (int i = 0; i < 10; ++i) WritePageFile("in/p" + std::to_string(i) + ".png", Layout::kRgb, i);
+  for (int i = 0; i < 10; ++i) WritePageFile("in/p" + std::to_string(i) + ".png", i);
   const std::string results = tmp_ / "results.jsonl";
   const std::vector<std::string> args = {"all",   "--json",    "-j", "2",         "--results",
                                          results, tmp_ / "in", "-o", tmp_ / "out"};

@@ -4,6 +4,7 @@
 // (ref/<name>.json; FRINGE_UPDATE_REFS=1 writes them afresh from a run).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -26,14 +27,16 @@ struct Case {
   // commands by " ; ". "{broken}" names the broken module; "<FILE" reads
   // standard input from FILE; a first word "./PATH" runs PATH instead of
   // fringe. Steps between runs: "@rm FILE", "@cut FILE" (its last line half
-  // written, as a killed run leaves it), "@norun FILE" (its run records gone),
-  // "@append FILE LINE".
+  // written, as a killed run leaves it), "@chop FILE" (its last line end gone),
+  // "@norun FILE" (its run records gone), "@append FILE WORD".
   std::string command;
-  int exitCode;        // of the last command
-  std::string err;     // standard error of all commands holds each of these, parted by "|";
-                       // "!TEXT": it does not hold TEXT; "=TEXT": it is exactly TEXT
-  double truthPx = 0;  // found corners within this of the true ones (0: unchecked)
-  long peakMiB = 0;    // the last command's peak memory at most (0: unchecked)
+  int exitCode;     // of the last command
+  std::string err;  // standard error of all commands holds each of these, parted by "|";
+                    // "!TEXT": it does not hold TEXT; "=TEXT": it is exactly TEXT
+  // Found corners within this of the true ones, and written photos of the true
+  // photo's size within this (0: unchecked).
+  double truthPx = 0;
+  long peakMiB = 0;  // the last command's peak memory at most (0: unchecked)
   // Each JSON line says what the stand-in host's own Detect says for the frame
   // the file decodes to: the 'fRNG' record's corners and confidence, the
   // descriptor's angle to the last bit.
@@ -181,6 +184,26 @@ std::vector<Case> Cases() {
        0, ""},
       {"prints_as_text", "prints_text", "album.png=grid 3", "detect album.png", 0, ""},
       {"no_prints", "no_prints", "album.png=gridblank 4", "detect --json album.png", 1, ""},
+      // Refinement: the module's fields as it published them beside the refined
+      // outline, which the outputs follow (the paper, or the picture inside its
+      // white margin with --edge inner); --raw follows the module.
+      {"refined_white_border", "refined_border", "b.png=hard white-border 3 1200x900",
+       "detect --json b.png ; detect --json --raw b.png ; crop --json --format png b.png -o paper "
+       "; crop --json --format png --edge inner b.png -o picture ; "
+       "crop --json --format png --raw b.png -o raw",
+       0, "!no white margin"},
+      {"edge_inner_without_a_margin", "refined_no_margin", "p.png=hard plain 2 1000x750",
+       "crop --json --format png --edge inner p.png -o out", 0,
+       "--edge inner: no white margin found"},
+      {"outline_on_the_refined_outline", "refined_outline", "b.png=hard shadow-band 3 1000x750",
+       "draw --json --outline-format png b.png -o out", 0, ""},
+      // The module's second run, on the prepared page, travels from a worker.
+      {"preparations_reported", "refined_prepared",
+       "in/s.png=hard bed-strip 1 1200x900 | in/t.png=copy:in/s.png",
+       "detect --json in ; detect --json --raw in/s.png ; detect in/s.png", 0, ""},
+      // A blank page the module is fooled on: refinement finds nothing there.
+      {"false_photo_overridden", "refined_false_photo", "b.png=hard blank 7933 2000x1500",
+       "detect --json --raw b.png ; detect --json b.png ; detect b.png", 1, ""},
       // Walking folders: image names in name order, hidden names, links and the
       // output folder left alone, each page once, output names unique.
       {"walk_folders", "walk_folders",
@@ -239,7 +262,16 @@ std::vector<Case> Cases() {
        "crop --raw --eight-bit rgb16.png -o out", 0, ""},
       {"photos_keep_the_colour_profile", "profile", "tagged.jpg=tagged",
        "crop --raw tagged.jpg -o out", 0, ""},
+      // Straightened photos hold the photo alone, at any turn.
+      {"crops_follow_the_photo", "crops",
+       "in/a.png=rgb -31 1000x750 | in/b.png=rgb -12.5 1000x750 | in/c.png=rgb -3 1000x750 | "
+       "in/d.png=rgb 0 1000x750 | in/e.png=rgb 4.5 1000x750 | in/f.png=rgb 17 1000x750 | "
+       "in/g.png=rgb 35 1000x750",
+       "crop --json in -o out", 0, "", 6},
       {"margin", "margin", kPage, "crop --json --raw --margin 15 p.png -o out", 0, ""},
+      // Beyond the page's edge a photo is white, or transparent where it has alpha.
+      {"margin_beyond_the_page", "margin_beyond", "g.png=gray 8 | a.png=rgba 8",
+       "crop --json --raw --margin 250 g.png a.png -o out", 0, ""},
       {"outline_as_png", "outline_png", "p.jpg=gray 10",
        "draw --json --raw --outline-format png p.jpg -o out", 0, ""},
       {"folders_mirrored_quietly", "mirrored", "in/x/one.png=rgb 8 | in/two.png=rgb blank",
@@ -272,6 +304,12 @@ std::vector<Case> Cases() {
        "detect --json --raw -j 1 --results r.jsonl in ; @cut r.jsonl ; "
        "detect --json --raw -j 1 --results r.jsonl in ; detect --json --raw --results r.jsonl in",
        2, "unfinished last line dropped|7 done earlier"},
+      // A line that is no result is left, a whole last record without its line
+      // end kept (written by hand) and the next line written after it.
+      {"resume_past_foreign_lines", "resume_foreign", kTwo,
+       "@append r.jsonl not-json ; detect --json --raw --results r.jsonl in/a.png ; "
+       "@chop r.jsonl ; detect --json --raw --results r.jsonl in",
+       0, "r.jsonl:1: line ignored|1 pages skipped|!unfinished"},
       {"shards_and_merge", "shards", kShards,
        "detect --json --raw --shard 1/3 --results s1.jsonl in ; "
        "detect --json --raw --shard 2/3 --results s2.jsonl in/p6.png in/p5.png in/p4.png "
@@ -342,6 +380,8 @@ void Prepare(const std::string& step, const std::string& path) {
   if (step == "@cut") {
     const size_t lastStart = text.rfind('\n', text.size() - 2) + 1;
     kept = text.substr(0, lastStart + (text.size() - lastStart) / 2);
+  } else if (step == "@chop") {
+    kept = text.substr(0, text.size() - 1);
   } else {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -394,6 +434,22 @@ RunOutcome RunCommands(const Case& c, const ScratchFolder& folder, nlohmann::jso
   }
   last.err = err;
   return last;
+}
+
+// A photo cut from a page of known truth has the photo's size and holds the
+// photo alone: the paper (near white; the photo's samples stay below 171) at
+// its edges, as a crop turned the wrong way or misplaced shows, lifts their mean.
+void ExpectCropOfTruth(const std::string& file, const Corners& c, double px) {
+  const vips::VImage photo = vips::VImage::new_from_file(file.c_str());
+  const auto side = [&](int a, int b) { return std::hypot(c[b][0] - c[a][0], c[b][1] - c[a][1]); };
+  EXPECT_NEAR(photo.width(), side(0, 1), px) << file;
+  EXPECT_NEAR(photo.height(), side(0, 3), px) << file;
+  const vips::VImage gray = photo.colourspace(VIPS_INTERPRETATION_B_W);
+  const int w = photo.width(), h = photo.height(), b = 3;
+  const double border = (gray.crop(0, 0, w, b).avg() + gray.crop(0, h - b, w, b).avg() +
+                         gray.crop(0, 0, b, h).avg() + gray.crop(w - b, 0, b, h).avg()) /
+                        4.0;
+  EXPECT_LT(border, 150.0) << file;
 }
 
 void ExpectHostAgrees(const ScratchFolder& folder, const std::vector<nlohmann::json>& lines) {
@@ -449,6 +505,9 @@ TEST_P(CliTable, Runs) {
       for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR(line["corners"][k][0].get<double>(), found->second[k][0], c.truthPx) << line;
         EXPECT_NEAR(line["corners"][k][1].get<double>(), found->second[k][1], c.truthPx) << line;
+      }
+      if (line.contains("photo")) {
+        ExpectCropOfTruth(folder / line["photo"].get<std::string>(), found->second, c.truthPx);
       }
     }
   }

@@ -4,11 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/fringe/output_dir.h"
 #include "app/fringe/page_error.h"
 #include "tests/fringe/support/program_run.h"
-#include "tests/fringe/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 namespace Tool {
 namespace {
@@ -19,10 +20,6 @@ void WriteText(int fd, const std::string& text) {
   ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
-std::string Slurp(const fs::path& p) {
-  return FringeTest::ReadFile(p.string());
-}
-
 TEST(OutputDir, RelativePathsThatWouldLeaveAreRefused) {
   for (const char* bad : {"", "/etc/x", "../x", "a/../../x", "a//b", "./a", "a/.", "a/"}) {
     EXPECT_FALSE(IsSafeRelativePath(bad)) << bad;
@@ -30,7 +27,7 @@ TEST(OutputDir, RelativePathsThatWouldLeaveAreRefused) {
   for (const char* good : {"a", "a/b/c.png", "..a", "a..b/c", ".hidden"}) {
     EXPECT_TRUE(IsSafeRelativePath(good)) << good;
   }
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   OutputDir out(tmp / "out");
   try {
     out.Write("../escape.txt", [](int fd) { WriteText(fd, "x"); });
@@ -45,19 +42,19 @@ TEST(OutputDir, RelativePathsThatWouldLeaveAreRefused) {
 // A folder link leading outside is refused (a row of the tool's table); a file
 // link is replaced, its target untouched.
 TEST(OutputDir, AFileLinkInsideTheFolderIsReplacedNotFollowed) {
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   fs::create_directory(tmp.Path() / "elsewhere");
   OutputDir out(tmp / "out");
   { std::ofstream(tmp.Path() / "elsewhere/victim") << "keep"; }
   fs::create_symlink(tmp.Path() / "elsewhere/victim", tmp.Path() / "out/photo.png");
   out.Write("photo.png", [](int fd) { WriteText(fd, "new"); });
-  EXPECT_EQ(Slurp(tmp.Path() / "elsewhere/victim"), "keep");
+  EXPECT_EQ(FringeTest::ReadFile(tmp / "elsewhere/victim"), "keep");
   EXPECT_FALSE(fs::is_symlink(tmp.Path() / "out/photo.png"));
-  EXPECT_EQ(Slurp(tmp.Path() / "out/photo.png"), "new");
+  EXPECT_EQ(FringeTest::ReadFile(tmp / "out/photo.png"), "new");
 }
 
 TEST(OutputDir, AFailedWriteLeavesNothingBehind) {
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   OutputDir out(tmp / "out");
   { std::ofstream(tmp.Path() / "out/page.png") << "old"; }
   EXPECT_THROW(out.Write("page.png",
@@ -67,13 +64,8 @@ TEST(OutputDir, AFailedWriteLeavesNothingBehind) {
                          }),
                PageError);
   // The old file stands and no temporary file is left.
-  EXPECT_EQ(Slurp(tmp.Path() / "out/page.png"), "old");
-  size_t entries = 0;
-  for (const auto& e : fs::directory_iterator(tmp.Path() / "out")) {
-    (void)e;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(FringeTest::ReadFile(tmp / "out/page.png"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Path() / "out"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // Scoring and truth files of the accuracy report.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -11,6 +8,7 @@
 #include "app/accuracy/report.h"
 #include "app/accuracy/run.h"
 #include "app/accuracy/truth_file.h"
+#include "tests/support/test_environment.h"
 
 namespace Accuracy {
 namespace {
@@ -33,7 +31,7 @@ Answer Shifted(const Truth& t, double dx, double dy, double angle = 0.0) {
   return a;
 }
 
-TEST(Accuracy, FoundMeansEveryCornerWithinTenPixels) {
+TEST(Accuracy, FoundMeansEveryCornerWithinTenPixelsAndAnglesFoldToAQuarterTurn) {
   const Truth t = Photo();
   EXPECT_TRUE(ScoreAnswer(t, Shifted(t, 6.0, 8.0)).found);  // exactly 10 px
   EXPECT_FALSE(ScoreAnswer(t, Shifted(t, 6.0, 8.01)).found);
@@ -47,10 +45,7 @@ TEST(Accuracy, FoundMeansEveryCornerWithinTenPixels) {
   none.photo = false;
   EXPECT_FALSE(ScoreAnswer(t, none).found);
   EXPECT_FALSE(ScoreAnswer(t, none).reported);
-}
-
-TEST(Accuracy, AngleErrorIsFoldedToAQuarterTurn) {
-  const Truth t = Photo();
+  // The angle's error is folded to a quarter turn.
   EXPECT_NEAR(ScoreAnswer(t, Shifted(t, 0, 0, 89.5)).angleError, 0.5, 1e-12);
   EXPECT_NEAR(ScoreAnswer(t, Shifted(t, 0, 0, -0.25)).angleError, 0.25, 1e-12);
 }
@@ -99,24 +94,18 @@ TEST(Accuracy, AnswersMoveIntoTheTruthsCoordinates) {
 
 class TruthFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("fringe-truth-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, const std::string& text) {
-    const auto path = (dir_ / name).string();
-    std::ofstream(path) << text;
-    return path;
+    std::ofstream(dir_ / name) << text;
+    return dir_ / name;
   }
-  std::filesystem::path dir_;
+  FringeTest::ScratchFolder dir_;
 };
 
 TEST_F(TruthFiles, RoundTrip) {
   Truth t = Photo();
   t.kind = "white-border";
   t.angle = -2.5;
-  const std::string path = (dir_ / "page.truth.json").string();
+  const std::string path = dir_ / "page.truth.json";
   WriteTruthFile(path, t);
   const Truth back = ReadTruthFile(path);
   EXPECT_TRUE(back.photo);
@@ -142,7 +131,7 @@ TEST_F(TruthFiles, BadFilesAreRefusedByName) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
   }
-  EXPECT_THROW(ReadTruthFile((dir_ / "missing.truth.json").string()), std::runtime_error);
+  EXPECT_THROW(ReadTruthFile(dir_ / "missing.truth.json"), std::runtime_error);
   // A blank page needs no corners.
   EXPECT_FALSE(ReadTruthFile(Write("blank.truth.json", R"({"photo": false})")).photo);
 }

@@ -1,4 +1,5 @@
-// Outline geometry: intersections, corners from sides, the angle's sign.
+// Outline geometry: nearly parallel sides, the angle's sign and fold, convex
+// outlines. (Corners where sides meet are held by the refinement's cases.)
 #include "pageanalysis/geometry.h"
 
 #include <gtest/gtest.h>
@@ -13,34 +14,11 @@ namespace {
 
 using TestSupport::TurnedRectangle;
 
-TEST(Geometry, LinesMeetWhereBothRun) {
-  const auto a = LineThrough({0, 0}, {10, 10});
-  const auto b = LineThrough({0, 10}, {10, 0});
-  ASSERT_TRUE(a && b);
-  const auto p = Intersect(*a, *b);
-  ASSERT_TRUE(p);
-  EXPECT_NEAR(p->x, 5.0, 1e-12);
-  EXPECT_NEAR(p->y, 5.0, 1e-12);
-  EXPECT_FALSE(LineThrough({3, 3}, {3, 3}));
-}
-
 TEST(Geometry, NearlyParallelSidesGiveNoCorner) {
   const auto a = LineThrough({0, 0}, {100, 0});
   const auto b = LineThrough({0, 5}, {100, 5.5});  // about 0.3 degrees apart
   ASSERT_TRUE(a && b);
   EXPECT_FALSE(Intersect(*a, *b));
-}
-
-TEST(Geometry, CornersOfTheSidesOfAQuadAreItsCorners) {
-  const Quad q = TurnedRectangle({400, 300}, 300, 200, 7.0);
-  const auto sides = SidesOf(q);
-  ASSERT_TRUE(sides);
-  const auto back = CornersOf(*sides);
-  ASSERT_TRUE(back);
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_NEAR((*back)[k].x, q[k].x, 1e-9);
-    EXPECT_NEAR((*back)[k].y, q[k].y, 1e-9);
-  }
 }
 
 TEST(Geometry, AngleIsPositiveForAPhotoTurnedAnticlockwise) {

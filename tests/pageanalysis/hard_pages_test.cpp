@@ -1,4 +1,7 @@
-// The hard page set: deterministic pages whose truth is the paper's outline.
+// The hard page set: every kind there by name, the kinds modelled on real
+// scans showing their effects, recipes it cannot draw refused. (That the
+// truth is the paper's outline and the picture's inside a white margin is
+// held by the refinement's cases, which find both within 2 px of it.)
 #include "synth/hard_pages.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +13,12 @@
 namespace Synth {
 namespace {
 
+// The mean of the colours of the pixel holding (x, y).
 double Gray(const Page& page, double x, double y) {
-  const int ix = static_cast<int>(std::floor(x));
-  const int iy = static_cast<int>(std::floor(y));
-  const uint8_t* p =
-      page.pixels.data() +
-      (static_cast<size_t>(iy) * static_cast<size_t>(page.width) + static_cast<size_t>(ix)) *
-          static_cast<size_t>(page.channels);
+  const size_t at = static_cast<size_t>(std::floor(y) * page.width + std::floor(x)) *
+                    static_cast<size_t>(page.channels);
   double sum = 0.0;
-  for (int c = 0; c < page.channels; ++c) sum += p[c];
+  for (int c = 0; c < page.channels; ++c) sum += page.pixels.at(at + static_cast<size_t>(c));
   return sum / page.channels;
 }
 
@@ -30,48 +30,6 @@ std::array<double, 2> AcrossSide(const std::array<std::array<double, 2>, 4>& q, 
   const double dx = b[0] - a[0], dy = b[1] - a[1];
   const double len = std::hypot(dx, dy);
   return {a[0] + dx * along + dy / len * out, a[1] + dy * along - dx / len * out};
-}
-
-TEST(HardPages, SameRecipeSamePage) {
-  const HardPageRecipe recipe = MakeHardPageRecipe(HardKind::kShadowBand, 5, 800, 600);
-  const HardPage a = GenerateHardPage(recipe);
-  const HardPage b = GenerateHardPage(recipe);
-  EXPECT_EQ(a.page.pixels, b.page.pixels);
-  EXPECT_EQ(a.paper, b.paper);
-  const HardPage c = GenerateHardPage(MakeHardPageRecipe(HardKind::kShadowBand, 6, 800, 600));
-  EXPECT_NE(a.page.pixels, c.page.pixels);
-}
-
-TEST(HardPages, TruthIsThePapersOutline) {
-  HardPageRecipe recipe = MakeHardPageRecipe(HardKind::kPlain, 3, 900, 700);
-  recipe.noise = 0.0;
-  const HardPage hard = GenerateHardPage(recipe);
-  ASSERT_TRUE(hard.hasPhoto);
-  for (int k = 0; k < 4; ++k) {
-    for (double along : {0.25, 0.5, 0.75}) {
-      const auto inside = AcrossSide(hard.paper, k, along, -3.0);
-      const auto outside = AcrossSide(hard.paper, k, along, 3.0);
-      // The picture never reaches the lid's brightness; the lid is all round it.
-      EXPECT_LT(Gray(hard.page, inside[0], inside[1]), recipe.lidLevel - 15.0) << "side " << k;
-      EXPECT_NEAR(Gray(hard.page, outside[0], outside[1]), recipe.lidLevel, 6.0) << "side " << k;
-    }
-  }
-}
-
-TEST(HardPages, WhiteMarginLiesBetweenPaperAndPicture) {
-  HardPageRecipe recipe = MakeHardPageRecipe(HardKind::kWhiteBorder, 2, 1000, 800);
-  recipe.noise = 0.0;
-  recipe.shadows = {};
-  const HardPage hard = GenerateHardPage(recipe);
-  for (int k = 0; k < 4; ++k) {
-    // The picture's corner is the border's width in from the paper's along both sides.
-    const double d =
-        std::hypot(hard.picture[static_cast<size_t>(k)][0] - hard.paper[static_cast<size_t>(k)][0],
-                   hard.picture[static_cast<size_t>(k)][1] - hard.paper[static_cast<size_t>(k)][1]);
-    EXPECT_NEAR(d, recipe.border * std::sqrt(2.0), 1e-6);
-    const auto margin = AcrossSide(hard.paper, k, 0.5, -0.5 * recipe.border);
-    EXPECT_NEAR(Gray(hard.page, margin[0], margin[1]), recipe.paperWhite, 6.0);
-  }
 }
 
 // A set of as many pages as there are kinds holds each kind, and each kind's

@@ -1,5 +1,7 @@
-// The starting outline taken from the region that departs from the lid, and
-// the minimum-area rectangle under it.
+// The region that departs from the lid: no starting outline where there is
+// none, and the photo just outside a box that holds only part of it. (The
+// outline seeded from it is held by the refinement's cases, a partial box
+// grown to the whole faint photo within 2 px.)
 #include "pageanalysis/lid_seed.h"
 
 #include <gtest/gtest.h>
@@ -14,29 +16,6 @@ namespace PageAnalysis {
 namespace {
 
 using TestSupport::TurnedRectangle;
-
-void ExpectCornersNear(const Quad& got, const Quad& want, double limit) {
-  for (size_t k = 0; k < 4; ++k) {
-    EXPECT_NEAR(got[k].x, want[k].x, limit) << "corner " << k;
-    EXPECT_NEAR(got[k].y, want[k].y, limit) << "corner " << k;
-  }
-}
-
-TEST(MinimumAreaRectangle, RecoversATurnedRectangleFromItsPointsInCornerOrder) {
-  for (const double degrees : {30.0, 7.5, 0.0, -12.0, -44.0}) {
-    const Quad truth = TurnedRectangle({300, 200}, 240, 120, degrees);
-    std::vector<Vec2> points(truth.begin(), truth.end());
-    // Points inside and on the sides change nothing.
-    for (int k = 1; k < 10; ++k) {
-      points.push_back(truth[0] + (truth[2] - truth[0]) * (k / 10.0));
-      points.push_back(truth[1] + (truth[2] - truth[1]) * (k / 10.0));
-    }
-    const auto got = MinimumAreaRectangle(points);
-    ASSERT_TRUE(got) << degrees;
-    EXPECT_TRUE(IsConvexClockwise(*got)) << degrees;
-    ExpectCornersNear(*got, truth, 1e-9);
-  }
-}
 
 TEST(MinimumAreaRectangle, NothingForTooFewOrCollinearPoints) {
   EXPECT_FALSE(MinimumAreaRectangle({}));
@@ -74,18 +53,6 @@ SampleArea WholePage(const GrayPage& page) {
   return {0.0, 0.0, page.width - 1.0, page.height - 1.0};
 }
 
-TEST(SeedFromLid, OutlinesAFaintPhotoToWithinABlock) {
-  const Quad truth = TurnedRectangle({430, 340}, 520, 360, 6.0);
-  const GrayPage page = Paint(&truth);
-  const LidEstimate lid = EstimateLid(page.View());
-  const auto seed = SeedFromLid(page.View(), lid, WholePage(page));
-  ASSERT_TRUE(seed);
-  // Blocks are 3 px here; the rectangle around them lies within about two of the sides.
-  ExpectCornersNear(seed->corners, truth, 5.0);
-  EXPECT_NEAR(seed->angle, OutlineAngleDegrees(truth), 0.5);
-  EXPECT_GT(seed->coverage, 0.9);
-}
-
 TEST(SeedFromLid, NothingOnABlankPageOrOutsideTheArea) {
   const GrayPage blank = Paint(nullptr);
   EXPECT_FALSE(SeedFromLid(blank.View(), EstimateLid(blank.View()), WholePage(blank)));
@@ -115,6 +82,16 @@ TEST(DepartsOutside, OnlyAnOutlineInsideALargerRegionHasPhotoJustOutside) {
   EXPECT_FALSE(DepartsOutside(page.View(), lid, SampleArea{left, 0.0, 899.0, 699.0}, part));
   const GrayPage blank = Paint(nullptr);
   EXPECT_FALSE(DepartsOutside(blank.View(), EstimateLid(blank.View()), area, part));
+}
+
+// Photo outside along 55 % of a side is a majority of its 16 samples (9 of
+// 16), not of 8 (4 of 8): a box below an upright photo (x 170-690, y 160-520)
+// whose top side runs under it for 220 of its 400 px, read 20 px out.
+TEST(DepartsOutside, AMajorityOfTheSamplesAlongASide) {
+  const Quad truth = TurnedRectangle({430, 340}, 520, 360, 0.0);
+  const GrayPage page = Paint(&truth);
+  const Quad below{Vec2{470, 530}, Vec2{870, 530}, Vec2{870, 630}, Vec2{470, 630}};
+  EXPECT_TRUE(DepartsOutside(page.View(), EstimateLid(page.View()), WholePage(page), below));
 }
 
 }  // namespace

@@ -12,28 +12,19 @@ namespace {
 
 TEST(PageImage, ChecksRefuseWhatCannotBeReadSafely) {
   std::vector<uint8_t> pixels(4 * 3 * 3);
-  PageImage ok{4, 3, 3, 3, pixels.data(), 12};
-  EXPECT_EQ(CheckPageImage(ok), "");
-  PageImage p = ok;
-  p.pixels = nullptr;
-  EXPECT_NE(CheckPageImage(p), "");
-  p = ok;
-  p.channels = 2;
-  EXPECT_NE(CheckPageImage(p), "");
-  p = ok;
-  p.rowBytes = 11;  // shorter than four RGB pixels
-  EXPECT_NE(CheckPageImage(p), "");
-  p = ok;
-  p.pixelBytes = 2;
-  EXPECT_NE(CheckPageImage(p), "");
-  p = ok;
-  p.width = 0;
-  EXPECT_NE(CheckPageImage(p), "");
-  // A bottom-up buffer (negative row distance) is fine.
-  p = ok;
-  p.pixels = pixels.data() + 24;
-  p.rowBytes = -12;
-  EXPECT_EQ(CheckPageImage(p), "");
+  const PageImage ok{4, 3, 3, 3, pixels.data(), 12};
+  const std::pair<PageImage, bool> rows[] = {
+      {ok, true},
+      {{4, 3, 3, 3, nullptr, 12}, false},
+      {{4, 3, 2, 3, pixels.data(), 12}, false},  // two channels
+      {{4, 3, 3, 3, pixels.data(), 11}, false},  // rows shorter than four RGB pixels
+      {{4, 3, 3, 2, pixels.data(), 12}, false},  // pixels narrower than their channels
+      {{0, 3, 3, 3, pixels.data(), 12}, false},
+      {{4, 3, 3, 3, pixels.data() + 24, -12}, true},  // bottom-up rows are fine
+  };
+  for (const auto& [page, readable] : rows) {
+    EXPECT_EQ(CheckPageImage(page).empty(), readable) << page.width << " " << page.rowBytes;
+  }
 }
 
 TEST(PageImage, GrayIsTheMeanOfTheColoursAndSkipsAlpha) {

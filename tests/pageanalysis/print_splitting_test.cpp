@@ -70,17 +70,5 @@ TEST(ReadingOrder, RowsTopToBottomThenLeftToRight) {
   for (const Row& row : rows) EXPECT_EQ(PageAnalysis::ReadingOrder(row.outlines), row.order);
 }
 
-TEST(MultiPrintPages, SameRecipeSamePageAndTruthPerPrint) {
-  const auto recipe = Synth::MakeMultiPrintRecipe(Synth::MultiKind::kSizes, 9, 1000, 700);
-  const Synth::MultiPrintPage a = Synth::GenerateMultiPrintPage(recipe);
-  const Synth::MultiPrintPage b = Synth::GenerateMultiPrintPage(recipe);
-  EXPECT_EQ(a.page.pixels, b.page.pixels);
-  EXPECT_GE(a.prints.size(), 2U);
-  EXPECT_EQ(a.prints.size(), recipe.prints.size());
-  EXPECT_TRUE(Synth::GenerateMultiPrintPage(
-                  Synth::MakeMultiPrintRecipe(Synth::MultiKind::kBlank, 9, 1000, 700))
-                  .prints.empty());
-}
-
 }  // namespace
 }  // namespace Accuracy

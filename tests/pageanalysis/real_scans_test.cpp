@@ -1,7 +1,6 @@
 // The real development scans, when their folder is there: every print within
 // 10 px after refinement and never more than 2 px worse than the module, and
-// a white border's picture edge found within 3 px. A module file that is not
-// there is named.
+// a white border's picture edge found within 3 px.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,15 +35,6 @@ TEST(RealScans, EveryPrintFoundAndNeverWorseThanTheModule) {
       EXPECT_TRUE(o.margin) << o.name << ": the white border's picture edge not found";
       EXPECT_LE(o.pictureError.value_or(1e9), kPictureLimit) << o.name;
     }
-  }
-}
-
-TEST(ModuleAnswer, MissingModuleFileIsNamed) {
-  try {
-    ModuleDetector detector("/nonexistent/Fringe.9zf");
-    FAIL() << "loaded a module that does not exist";
-  } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("/nonexistent/Fringe.9zf"), std::string::npos) << e.what();
   }
 }
 

@@ -2,7 +2,8 @@
 // preparation and refinement: found within a couple of pixels, never worse
 // than the module, with the page effect recognised for what it is; a box the
 // module put around part of a faint photo grown to the whole; blank pages
-// kept blank whatever the module claims.
+// kept blank. (A false photo the module claims on a blank page is overridden
+// in the table of command-line cases, row false_photo_overridden.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,16 +76,6 @@ PageAnalysis::ModuleAnswer PartOf(const Truth& truth) {
   return a;
 }
 
-// A photo claimed on a blank page.
-PageAnalysis::ModuleAnswer Claim(const Truth&) {
-  PageAnalysis::ModuleAnswer a;
-  a.corners = {PageAnalysis::Vec2{300, 200}, PageAnalysis::Vec2{800, 220},
-               PageAnalysis::Vec2{790, 600}, PageAnalysis::Vec2{290, 580}};
-  a.angle = -2.0;
-  a.confidence = 255;
-  return a;
-}
-
 bool Prepared(const Outcome& o, const std::string& kind) {
   return std::any_of(o.result.preparations.begin(), o.result.preparations.end(),
                      [&](const PageAnalysis::Preparation& p) { return p.kind == kind; });
@@ -125,16 +116,16 @@ TEST_P(EveryPhotoKind, FoundAndNeverWorseThanTheModule) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(HardPages, EveryPhotoKind,
-                         ::testing::Values(HardKind::kPlain, HardKind::kWhiteBorder,
-                                           HardKind::kShadowBand, HardKind::kShadowRamp,
-                                           HardKind::kSheared, HardKind::kBedStrip,
-                                           HardKind::kGreyLid, HardKind::kUnevenLid,
-                                           HardKind::kLowContrast, HardKind::kDarkPhoto,
-                                           HardKind::kHeavyNoise, HardKind::kJpeg,
-                                           HardKind::kOffPage, HardKind::kDust, HardKind::kRounded,
-                                           HardKind::kThinMargin, HardKind::kLightSide,
-                                           HardKind::kDeepBand, HardKind::kJpeg420),
+// Every kind with a photo: a new kind joins by itself.
+std::vector<HardKind> PhotoKinds() {
+  std::vector<HardKind> kinds;
+  for (int k = 0; k < static_cast<int>(HardKind::kCount); ++k) {
+    if (static_cast<HardKind>(k) != HardKind::kBlank) kinds.push_back(static_cast<HardKind>(k));
+  }
+  return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(HardPages, EveryPhotoKind, ::testing::ValuesIn(PhotoKinds()),
                          KindTestName);
 
 // One generated page each: how the page effect is recognised.
@@ -218,8 +209,6 @@ TEST(RefineCases, EachPageEffectRecognised) {
        grown, PartOf},
       {"a partial box grows to the whole faint photo", Recipe(HardKind::kLowContrast, 3), 2.0,
        grown, PartOf},
-      {"a blank page stays blank whatever the module claims", Recipe(HardKind::kBlank, 5), 0.0,
-       [](const Outcome&) {}, Claim},
       {"a blank page has no photo", Recipe(HardKind::kBlank, 1), 0.0, noPhoto},
       {"a blank page has no photo", Recipe(HardKind::kBlank, 2), 0.0, noPhoto},
       {"a blank page has no photo", Recipe(HardKind::kBlank, 3), 0.0, noPhoto},

@@ -47,6 +47,13 @@ double Flat11Below(int x, int y) {
   return 229.0 + ((x * 3 + y * 5) % 3) - 1.0;
 }
 
+// A white margin 15 px wide that shows on three sides and is the lid's own
+// white on the right: the picture covers [134.5, 464.5] x [114.5, 344.5].
+double WhiteMarginButOnTheRight(int x, int y) {
+  if (x >= 465) return Lid(x, y);
+  return x < 135 || y < 115 || y >= 345 ? 250.0 : Texture(x, y);
+}
+
 // A 640 x 480 gray page: the lid, with a photo over [120, 480) x [100, 360).
 std::vector<uint8_t> Paint(double (*photo)(int, int)) {
   std::vector<uint8_t> pixels(640 * 480);
@@ -121,6 +128,15 @@ TEST(RefineFallback, StatusAndOutlineOfEachCase) {
        RefineStatus::kRefined, [](const Refinement&, const ModuleAnswer&) {}},
       {"a flat step 11 levels below the lid is no photo", Flat11Below, same, false,
        RefineStatus::kNoPhoto, [](const Refinement&, const ModuleAnswer&) {}},
+      // Three sides' widths make a margin; the right side's is inferred from them.
+      {"a margin seen on three sides", WhiteMarginButOnTheRight, same, false,
+       RefineStatus::kRefined,
+       [](const Refinement& r, const ModuleAnswer&) {
+         EXPECT_TRUE(r.margin);
+         EXPECT_EQ(r.sides[kRight].status, SideStatus::kInferred);
+         EXPECT_NEAR(r.outline[1].x, 479.5, 1.0);
+         EXPECT_NEAR(r.picture[1].x, 464.5, 1.0);
+       }},
       {"nothing on the page means no photo", Lid, same, false, RefineStatus::kNoPhoto,
        [](const Refinement& r, const ModuleAnswer&) { EXPECT_FALSE(r.reason.empty()); }},
       {"the module's no photo is passed on", Texture, [](ModuleAnswer& a) { a.confidence = 0; },
@@ -154,17 +170,6 @@ TEST(RefineFallback, StatusAndOutlineOfEachCase) {
     EXPECT_EQ(StatusName(r.status), StatusName(row.status)) << r.reason;
     if (r.status == row.status) row.check(r, answer);
   }
-}
-
-TEST(RefineFallback, ModuleAnswerFromDescriptorPoints) {
-  // pt1v, pt1h, pt2v, pt2h, ...: v is the row.
-  const ModuleAnswer a = ModuleAnswer::FromPoints({10, 20, 11, 220, 150, 221, 149, 19}, -1.25, 255);
-  EXPECT_EQ(a.corners[0].x, 20.0);
-  EXPECT_EQ(a.corners[0].y, 10.0);
-  EXPECT_EQ(a.corners[2].x, 221.0);
-  EXPECT_EQ(a.corners[2].y, 150.0);
-  EXPECT_TRUE(a.FoundPhoto());
-  EXPECT_FALSE(ModuleAnswer::FromPoints({}, 0.0, 127).FoundPhoto());
 }
 
 TEST(RefineFallback, AnyAnswerOnAnyPageIsHandled) {

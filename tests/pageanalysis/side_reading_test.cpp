@@ -58,15 +58,11 @@ struct Expected {
   Expected& PageEdge(bool e) { return pageEdge = e, *this; }
   Expected& Contrast(double c) { return contrast = c, *this; }
   Expected& FoundOrNot() { return found.reset(), *this; }
+  Expected& Missed() { return found = false, *this; }
 };
 
 Expected Found() {
   return {};
-}
-Expected NotFound() {
-  Expected e;
-  e.found = false;
-  return e;
 }
 
 struct Row {
@@ -185,12 +181,12 @@ TEST(SideReading, EachProfileShape) {
        Found().FoundOrNot().PageEdge(false)},
       {"textured picture up to where the page ends", Profile(textured, rough, 20.0, true), plain,
        Found().At(20.0, 0.01).PageEdge(true)},
-      {"bare lid", Profile(bareLid, calm), plain, NotFound()},
+      {"bare lid", Profile(bareLid, calm), plain, Found().Missed()},
       {"bare lid up to where the page ends", Profile(bareLid, calm, 20.0, true), plain,
-       NotFound().PageEdge(false)},
+       Found().Missed().PageEdge(false)},
       // A calm pale stretch outside the picture that never reaches the lid.
       {"a pale stretch of picture is not the lid", Profile(paleStretch, RoughInside(0.0)),
-       Lid(242.0), NotFound()},
+       Lid(242.0), Found().Missed()},
       {"the same where the lid is expected that dark", Profile(paleStretch, RoughInside(0.0)),
        Lid(226.0), Found()},
   };

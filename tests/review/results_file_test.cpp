@@ -8,7 +8,7 @@
 
 #include "app/review/corrections_store.h"
 #include "app/review/print_frame.h"
-#include "tests/fringe/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string Correction(const std::string& file, double x, const std::string& tim
 }
 
 TEST(ResultsFile, ReadsBothShapesAndTheLatestCorrectionWins) {
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   const std::string path = tmp / "results.jsonl";
   std::ofstream(path) << kSingleLine << "\n"
                       << kPrintsLine << "\n"
@@ -77,7 +77,7 @@ TEST(ResultsFile, ReadsBothShapesAndTheLatestCorrectionWins) {
 }
 
 TEST(ResultsFile, ASaveAfterACutShortLineKeepsBothLinesApart) {
-  FringeTest::TempFolder tmp;
+  FringeTest::ScratchFolder tmp;
   const std::string path = tmp / "results.jsonl";
   const std::string correction = Correction("a.jpg", 30, "t");
   std::ofstream(path) << kSingleLine << "\n" << correction.substr(0, 40);
@@ -101,16 +101,12 @@ TEST(PrintFrame, SizeAndTurnFollowTheCorners) {
   const auto turned = [&](double u, double v) {
     return Tool::ReviewPoint{200 + u * c + v * s, 150 - u * s + v * c};
   };
+  const ReviewQuad turned30{turned(-50, -30), turned(50, -30), turned(50, 30), turned(-50, 30)};
   const std::vector<Case> cases = {
       {"upright", {{{10, 20}, {110, 20}, {110, 80}, {10, 80}}}, 0, 101, 61, 0.0},
       {"upright with margin", {{{10, 20}, {110, 20}, {110, 80}, {10, 80}}}, 5, 111, 71, 0.0},
       {"fractional", {{{10.4, 20}, {110.6, 20}, {110.6, 80.5}, {10.4, 80.5}}}, 0, 101, 62, 0.0},
-      {"turned 30 degrees",
-       {turned(-50, -30), turned(50, -30), turned(50, 30), turned(-50, 30)},
-       0,
-       101,
-       61,
-       30.0},
+      {"turned 30 degrees", turned30, 0, 101, 61, 30.0},
       {"slightly skewed", {{{0, 0}, {100, 2}, {100, 62}, {0, 60}}}, 0, 101, 61, -0.716},
   };
   for (const Case& k : cases) {

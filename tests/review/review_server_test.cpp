@@ -10,7 +10,7 @@
 #include "app/review/save_request.h"
 #include "tests/fringe/support/program_run.h"
 #include "tests/fringe/support/synth_files.h"
-#include "tests/fringe/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ class ReviewServerTest : public ::testing::Test {
     return nlohmann::json{{"page", page}, {"photos", {{{"corners", corners}}}}}.dump();
   }
 
-  FringeTest::TempFolder tmp_;
+  FringeTest::ScratchFolder tmp_;
   std::string results_;
   std::unique_ptr<Tool::ReviewServer> server_;
   int port_ = 0;

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/fringe/support/temp_folder.h"
+#include "tests/support/test_environment.h"
 
 extern char** environ;
 
@@ -88,7 +88,7 @@ int WaitFringe(int pid) {
 
 RunOutcome RunFringe(const std::vector<std::string>& args, const std::string& cwd,
                      const std::string& program, const std::string& stdinPath) {
-  TempFolder capture;
+  ScratchFolder capture;
   const std::string outPath = capture / "stdout", errPath = capture / "stderr";
   const pid_t pid = Spawn(args, outPath, errPath, cwd, program, stdinPath);
   int status = 0;
