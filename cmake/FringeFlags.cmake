@@ -28,6 +28,8 @@ if(FRINGE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # GCC and clang announce ASan differently; tests that measure memory ask this.
+  add_compile_definitions(FRINGE_SANITIZED)
 endif()
 
 if(FRINGE_COVERAGE)

@@ -493,7 +493,7 @@ TEST_P(CliTable, Runs) {
       EXPECT_NE(last.err.find(e), std::string::npos) << e << " not in:\n" << last.err;
     }
   }
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizers' own memory would count
+#if !defined(FRINGE_SANITIZED)  // the sanitizers' own memory would count
   if (c.peakMiB > 0) {
     EXPECT_LE(last.peakKilobytes, c.peakMiB * 1024);
   }

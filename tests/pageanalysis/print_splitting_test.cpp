@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 
 #include "app/accuracy/module_detector.h"
 #include "app/accuracy/multi_report.h"
@@ -22,33 +23,49 @@ struct KindRow {
   int extra;          // at most this many reported prints not there
 };
 
-TEST(PrintSplitting, HardKindsOverSeveralPages) {
-  ModuleDetector detector(FRINGE_TEST_MODULE);
-  // The shares are what the finder reaches today on these pages, as a floor
-  // against regressions; the targets themselves are measured by fringe-accuracy.
-  const std::vector<KindRow> rows = {
-      {Synth::MultiKind::kTightGap, 2, 0.85, 0},   {Synth::MultiKind::kShadowGap, 2, 0.6, 0},
-      {Synth::MultiKind::kWhiteBorder, 2, 0.8, 0}, {Synth::MultiKind::kOverlap, 2, 0.8, 0},
-      {Synth::MultiKind::kDust, 2, 0.85, 0},       {Synth::MultiKind::kTurned, 2, 0.75, 0},
-      {Synth::MultiKind::kBedStrip, 2, 0.85, 0},   {Synth::MultiKind::kBlank, 2, 1.0, 0},
-  };
-  for (const KindRow& row : rows) {
-    int right = 0, prints = 0, found = 0, extra = 0;
-    for (uint32_t seed = 1; seed <= 2; ++seed) {
-      const MultiOutcome o = RunMultiCase(
-          detector, GeneratedMultiCase(Synth::MakeMultiPrintRecipe(row.kind, seed)), {});
-      std::printf("%s\n", MultiPageLine(o).c_str());
-      right += o.refined.rightCount ? 1 : 0;
-      prints += o.cleanPrints;
-      found += o.refined.found;
-      extra += o.refined.extra;
-    }
-    SCOPED_TRACE(std::string(Synth::MultiKindName(row.kind)));
-    EXPECT_GE(right, row.rightPages);
-    EXPECT_GE(found, row.foundShare * prints);
-    EXPECT_LE(extra, row.extra);
-  }
+// Named by its kind in test listings, instead of by its bytes.
+void PrintTo(const KindRow& row, std::ostream* os) {
+  *os << Synth::MultiKindName(row.kind);
 }
+
+// The shares are what the finder reaches today on these pages, as a floor
+// against regressions; the targets themselves are measured by fringe-accuracy.
+// One ctest entry per kind, so that the kinds run side by side.
+class PrintSplitting : public ::testing::TestWithParam<KindRow> {};
+
+TEST_P(PrintSplitting, HardKindOverTwoPages) {
+  const KindRow& row = GetParam();
+  ModuleDetector detector(FRINGE_TEST_MODULE);
+  int right = 0, prints = 0, found = 0, extra = 0;
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
+    const MultiOutcome o =
+        RunMultiCase(detector, GeneratedMultiCase(Synth::MakeMultiPrintRecipe(row.kind, seed)), {});
+    std::printf("%s\n", MultiPageLine(o).c_str());
+    right += o.refined.rightCount ? 1 : 0;
+    prints += o.cleanPrints;
+    found += o.refined.found;
+    extra += o.refined.extra;
+  }
+  EXPECT_GE(right, row.rightPages);
+  EXPECT_GE(found, row.foundShare * prints);
+  EXPECT_LE(extra, row.extra);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PrintSplitting,
+                         ::testing::Values(KindRow{Synth::MultiKind::kTightGap, 2, 0.85, 0},
+                                           KindRow{Synth::MultiKind::kShadowGap, 2, 0.6, 0},
+                                           KindRow{Synth::MultiKind::kWhiteBorder, 2, 0.8, 0},
+                                           KindRow{Synth::MultiKind::kOverlap, 2, 0.8, 0},
+                                           KindRow{Synth::MultiKind::kDust, 2, 0.85, 0},
+                                           KindRow{Synth::MultiKind::kTurned, 2, 0.75, 0},
+                                           KindRow{Synth::MultiKind::kBedStrip, 2, 0.85, 0},
+                                           KindRow{Synth::MultiKind::kBlank, 2, 1.0, 0}),
+                         [](const ::testing::TestParamInfo<KindRow>& kind) {
+                           std::string name(Synth::MultiKindName(kind.param.kind));
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
 
 TEST(ReadingOrder, RowsTopToBottomThenLeftToRight) {
   const auto box = [](double x, double y) {
