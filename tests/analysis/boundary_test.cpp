@@ -20,12 +20,13 @@
 #include "module/analysis/frame_check.h"
 #include "module/analysis/geometry.h"
 #include "module/analysis/profiles.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_frame.h"
 
 namespace {
 
 using namespace Project;
-using AnalysisTest::CountingHost;
+using AnalysisTest::RecordingHost;
 using AnalysisTest::TestFrame;
 using Values = std::vector<double>;
 
@@ -77,11 +78,12 @@ Values Snap(int16_t inset) {
 
 // A whole run: {record empty, progress reported, confidence}.
 Values Run(TestFrame& frame) {
-  CountingHost host;
+  RecordingHost host;
   AnalysisResult result;
   RunAnalysis(frame.View(), host, result);
-  if (host.records.size() != 1) return {-1};
-  return {double(host.records[0].empty), double(host.progressCalls > 0), double(result.confidence)};
+  if (host.Records().size() != 1) return {-1};
+  return {double(host.Records()[0].empty), double(host.ProgressCalls() > 0),
+          double(result.confidence)};
 }
 
 // A frame with a dark left half: {record empty, progress reported}.
@@ -155,7 +157,6 @@ TEST(AnalysisBoundaries, EachValueOnBothSides) {
       {"extent: one entry above the mean is fewer than two: zero",
        [] { return Extent(Profile(50, 0, 30, 30, 5)); },
        {0, 0}},
-      // The moment (sum of index x value) over the sum; a zero moment means n / 2.
       // The moment (sum of index x value) over the sum; a zero moment means n / 2.
       {"centroids: 8 / 4, (1 + 4) / 4; moment 0: 3 / 2, 4 / 2, 1 / 2 and, empty, 0 / 2",
        [] {

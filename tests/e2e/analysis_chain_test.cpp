@@ -7,6 +7,7 @@
 #include "standin/fourcc.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/bits.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_frame.h"
 
 namespace {
@@ -17,10 +18,10 @@ using Standin::FourCC;
 // it leaves, as the module would publish it.
 std::array<int16_t, 9> RunChain(const Synth::Page& page, Project::AnalysisResult& result) {
   AnalysisTest::TestFrame frame(page);
-  AnalysisTest::CountingHost host;
+  AnalysisTest::RecordingHost host;
   Project::RunAnalysis(frame.View(), host, result);
-  if (host.records.size() != 1) return {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-  const AnalysisTest::RecordWrite& write = host.records[0];
+  if (host.Records().size() != 1) return {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+  const AnalysisTest::RecordWrite& write = host.Records()[0];
   if (write.empty)
     return E2E::FailureRecord(static_cast<int16_t>(page.height), static_cast<int16_t>(page.width));
   std::array<int16_t, 9> record{};
