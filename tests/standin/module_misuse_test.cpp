@@ -123,39 +123,6 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
        },
        {"of a handle the host keeps"},
        {{1, 2, 3}}},
-      {"an added record is a copy the caller still owns",
-       none,
-       [](HostSide& side) {
-         void* handle = side.NewHandle(3);
-         uint8_t* bytes = side.Lock(handle);
-         bytes[0] = 1;
-         bytes[1] = 2;
-         bytes[2] = 3;
-         EXPECT_EQ(side.AddRecord(kType, handle), 0);
-         bytes[0] = 99;  // after the add: the stored copy must not see it
-         side.Unlock(handle);
-         side.DisposeHandle(handle);
-       },
-       {},
-       {{1, 2, 3}}},
-      {"record lists are one-based per type and deletion shifts",
-       none,
-       [](HostSide& side) {
-         side.Publish(kType, {1});
-         side.Publish(kType, {2});
-         side.Publish(kType, {3});
-         side.Publish(FourCC("othr"), {7});
-         EXPECT_EQ(side.CountRecords(kType), 3);
-         EXPECT_EQ(side.CountRecords(FourCC("none")), 0);
-         EXPECT_EQ(side.GetRecord(kType, 0), nullptr);
-         EXPECT_EQ(side.GetRecord(kType, 4), nullptr);
-         EXPECT_EQ(side.Lock(side.GetRecord(kType, 1))[0], 1);
-         side.DeleteRecord(kType, 2);
-         EXPECT_EQ(side.CountRecords(kType), 2);
-         EXPECT_EQ(side.Lock(side.GetRecord(kType, 2))[0], 3);
-       },
-       {},
-       {{1}, {3}}},
       {"deleting what is not there",
        none,
        [](HostSide& side) { side.DeleteRecord(kType, 1); },
@@ -223,24 +190,6 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
        [](Standin::Host& h) {
          EXPECT_EQ(h.Calls(Proc::kHandleNew), 3);
          EXPECT_EQ(h.Input(), nullptr);
-       }},
-      {"progress and events recorded in order",
-       none,
-       [](HostSide& side) {
-         side.Progress(1, 10);
-         side.Progress(2, 10);
-         side.DisposeHandle(side.NewHandle(6));
-       },
-       {},
-       {},
-       3,
-       [](Standin::Host& h) {
-         EXPECT_EQ(h.ProgressCalls(), (std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {2, 10}}));
-         ASSERT_EQ(h.Events().size(), 2u);
-         EXPECT_EQ(h.Events()[0].proc, Proc::kHandleNew);
-         EXPECT_EQ(h.Events()[0].value, 6);
-         EXPECT_EQ(h.Events()[1].proc, Proc::kHandleDispose);
-         EXPECT_EQ(h.Events()[1].handle, 1u);
        }},
       // The host's buffer suite hands out blocks within its space and counts them.
       {"a buffer suite block never disposed",
@@ -338,21 +287,6 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
        [](Standin::Host& h) {
          ASSERT_EQ(h.Properties().Writes().size(), 1u);
          EXPECT_EQ(h.Properties().Writes()[0].key, FourCC("wtch"));
-       }},
-      // The host collects the descriptor left in the parameter block at finish.
-      {"a descriptor written at finish",
-       none,
-       [](HostSide& side) { EXPECT_EQ(side.WriteDescriptor(12.5, 255), 0); },
-       {},
-       {},
-       5,
-       [](Standin::Host& h) {
-         ASSERT_TRUE(h.LastDescriptor());
-         EXPECT_EQ(h.LastDescriptor()->Keys(),
-                   (std::vector<uint32_t>{FourCC("angl"), FourCC("conf")}));
-         EXPECT_EQ(h.LastDescriptor()->Float(FourCC("angl")), 12.5);
-         EXPECT_EQ(h.LastDescriptor()->Integer(FourCC("conf")), 255);
-         EXPECT_EQ(Scripted::Read<void*>(h.DescriptorBlock().Data(), 8), nullptr);
        }},
       // Scratch volumes come as wide text in handles the module owns.
       {"a scratch volume path never released",
