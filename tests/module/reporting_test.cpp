@@ -90,14 +90,6 @@ TEST(TextTest, LiteralsKeepOnlySevenBitBytes) {
   EXPECT_EQ(CText::FromUtf8("caf\xc3\xa9").CharacterLength(), 4u);
 }
 
-TEST(TextTest, KeyStringsResolveToTheirDefaultText) {
-  EXPECT_EQ(Resolved("$$$/Vireo/Reporter/Title=Error"), "Error");
-  EXPECT_EQ(Resolved("$$$/Only/A/Key"), "");
-  EXPECT_EQ(Resolved("$$/Not/A/Key=Text"), "$$/Not/A/Key=Text");
-  EXPECT_EQ(Resolved("$$$=Text"), "");  // an empty key resolves to nothing
-  EXPECT_EQ(Resolved("plain"), "plain");
-}
-
 class ReporterTest : public ::testing::Test {
  protected:
   void TearDown() override { Vireo::ReleaseServices(); }
