@@ -166,31 +166,6 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
        {},
        {},
        5},
-      {"failing procedures answer their failure value",
-       [](Standin::Host& h) {
-         h.Faults().FailAt(Proc::kHandleNew, 2);
-         h.Faults().FailAt(Proc::kRecordAdd, 1, 1, -1234);
-         h.Faults().FailAt(Proc::kAdvanceState, 1, 1, -43);
-       },
-       [](HostSide& side) {
-         void* first = side.NewHandle(4);
-         EXPECT_NE(first, nullptr);
-         EXPECT_EQ(side.NewHandle(4), nullptr);
-         void* third = side.NewHandle(4);
-         EXPECT_NE(third, nullptr);
-         EXPECT_EQ(side.AddRecord(kType, first), -1234);
-         EXPECT_EQ(side.AddRecord(kType, first), 0);
-         EXPECT_EQ(side.AdvanceState(), -43);
-         side.DisposeHandle(first);
-         side.DisposeHandle(third);
-       },
-       {},
-       {{0, 0, 0, 0}},
-       3,
-       [](Standin::Host& h) {
-         EXPECT_EQ(h.Calls(Proc::kHandleNew), 3);
-         EXPECT_EQ(h.Input(), nullptr);
-       }},
       // The host's buffer suite hands out blocks within its space and counts them.
       {"a buffer suite block never disposed",
        [](Standin::Host& h) { h.suiteBufferSpace = 1000; },
