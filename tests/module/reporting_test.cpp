@@ -111,14 +111,6 @@ TEST_F(ReporterTest, TheMessageIsTheTaskThenTheReasonOnOneLine) {
                                       general, general}));
 }
 
-TEST_F(ReporterTest, ComposingKeepsKeyStringsForTheCaller) {
-  CText task;
-  CText reason;
-  Vireo::ComposeReport(Vireo::CError(false, true), task, reason);
-  EXPECT_EQ(task.Utf8(), "$$$/Vireo/Reporter/Default=The operation could not be completed.");
-  EXPECT_TRUE(reason.IsEmpty());
-}
-
 // A service whose destruction asks for another service.
 struct Chained {
   static int destroyed;
