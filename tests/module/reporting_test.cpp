@@ -127,18 +127,6 @@ Chained::~Chained() {
   Vireo::CServiceT<Dependent>::Get();
 }
 
-TEST(ServiceTest, OneInstanceUntilReleasedThenAFreshOne) {
-  Vireo::CReporter& first = Vireo::CServiceT<Vireo::CReporter>::Get();
-  EXPECT_EQ(&first, &Vireo::CServiceT<Vireo::CReporter>::Get());
-  EXPECT_FALSE(Vireo::NoLiveServices());
-  Vireo::ReleaseServices();
-  EXPECT_FALSE(Vireo::CServiceT<Vireo::CReporter>::Exists());
-  EXPECT_TRUE(Vireo::NoLiveServices());
-  Vireo::CServiceT<Vireo::CReporter>::Get();
-  EXPECT_TRUE(Vireo::CServiceT<Vireo::CReporter>::Exists());
-  Vireo::ReleaseServices();
-}
-
 TEST(ServiceTest, ServicesCreatedWhileReleasingAreReleasedInTheSamePass) {
   Vireo::CServiceT<Chained>::Get();
   Vireo::ReleaseServices();

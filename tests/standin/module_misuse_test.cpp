@@ -150,15 +150,11 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
         "close of a descriptor token that is not open", "opened and never closed"},
        {},
        5},
-      // A failing put stores nothing and a failing close spends the token.
-      {"failing descriptor puts and close",
-       [](Standin::Host& h) {
-         h.Faults().FailAt(Proc::kDescriptorPutFloat, 1, 1, -20);
-         h.Faults().FailAt(Proc::kDescriptorClose, 1, 1, -34);
-       },
+      // A failing close spends the token. (A failing put is a fault-table row.)
+      {"a failing descriptor close",
+       [](Standin::Host& h) { h.Faults().FailAt(Proc::kDescriptorClose, 1, 1, -34); },
        [](HostSide& side) {
          void* token = side.OpenWrite();
-         EXPECT_EQ(side.PutFloat(token, FourCC("angl"), 1.0), -20);
          void* handle = nullptr;
          EXPECT_EQ(side.CloseWrite(token, &handle), -34);
          EXPECT_EQ(handle, nullptr);

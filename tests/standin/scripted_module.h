@@ -120,9 +120,6 @@ class HostSide {
   int16_t PutInteger(void* token, uint32_t key, int32_t value) const {
     return Proc<int16_t (*)(void*, uint32_t, int32_t)>(WriteTable(), 3)(token, key, value);
   }
-  int16_t PutFloat(void* token, uint32_t key, double value) const {
-    return Proc<int16_t (*)(void*, uint32_t, const double*)>(WriteTable(), 4)(token, key, &value);
-  }
   int16_t GetProperty(uint32_t signature, uint32_t key, int32_t index, intptr_t* simple,
                       void** complex) const {
     return Proc<int16_t (*)(uint32_t, uint32_t, int32_t, intptr_t*, void**)>(PropertyTable(), 1)(
