@@ -184,18 +184,15 @@ TEST(AnalysisBoundaries, EachValueOnBothSides) {
       {"class: a threshold far above the spread is flat",
        [] { return Class(30, 69, 30, 49, 1000); },
        {flat}},
-      {"class: a constant profile has no spread, flat at any positive threshold",
+      {"class: a constant profile has no spread: flat at any positive threshold, not at 0",
        [] {
-         return Values{double(
-             ClassifyPosition(Profile(100, 3.25, 1, 0, 0), Profile(80, 7.5, 1, 0, 0), 1e-9))};
+         const auto flatAt = [](double threshold) {
+           return double(ClassifyPosition(Profile(100, 3.25, 1, 0, 0), Profile(80, 7.5, 1, 0, 0),
+                                          threshold) == kFlat);
+         };
+         return Values{flatAt(1e-9), flatAt(0.0)};
        },
-       {flat}},
-      {"class: ...but not at 0",
-       [] {
-         return Values{double(ClassifyPosition(Profile(100, 3.25, 1, 0, 0),
-                                               Profile(80, 7.5, 1, 0, 0), 0.0) == kFlat)};
-       },
-       {0}},
+       {1, 0}},
       {"snap: a side 1 px in snaps to the border", [] { return Snap(1); }, {0, 0, 999, 799}},
       {"snap: 12 px in still snaps", [] { return Snap(12); }, {0, 0, 999, 799}},
       {"snap: 13 px in stays", [] { return Snap(13); }, {13, 13, 987, 787}},
