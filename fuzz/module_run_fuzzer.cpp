@@ -10,11 +10,8 @@
 // always written, no leak after a run in host order), at most one 'fRNG'
 // record (unless the host's own get or delete kept an old one), and every
 // result 0, 1 or a code the host itself produced.
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "fuzz/fuzz_bytes.h"
