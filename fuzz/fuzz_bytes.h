@@ -47,7 +47,6 @@ class Bytes {
     pos_ += n;
     return text;
   }
-  bool Empty() const { return pos_ >= size_; }
 
  private:
   const uint8_t* data_;

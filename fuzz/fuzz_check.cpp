@@ -35,19 +35,20 @@ RunFaults::RunFaults() : codes_{0, 1, -50, -108, -109, -128} {}
 
 namespace {
 // FRINGE_FUZZ_VERBOSE=1 shows the faults of each input, for reading a finding.
-void Tell(const char* what, Standin::Proc proc, int32_t error) {
+void Tell(const std::string& fault) {
   static const bool verbose = std::getenv("FRINGE_FUZZ_VERBOSE") != nullptr;
-  if (verbose) std::fprintf(stderr, "fault: %s %s %d\n", what, Standin::ProcName(proc), error);
+  if (verbose) std::fprintf(stderr, "fault: %s\n", fault.c_str());
 }
 }  // namespace
 
 void RunFaults::Removed(Standin::Proc proc) {
-  Tell("removed", proc, 0);
+  Tell(std::string("removed ") + Standin::ProcName(proc));
   if (proc == Standin::Proc::kDescriptorClose) closeMissing_ = true;
 }
 
 void RunFaults::Failing(Standin::Proc proc, int32_t error) {
-  Tell(error == 0 ? "raising" : "failing", proc, error);
+  Tell((error == 0 ? "raising " : "failing ") + std::string(Standin::ProcName(proc)) + " " +
+       std::to_string(error));
   if (proc == Standin::Proc::kRecordGet || proc == Standin::Proc::kRecordDelete) {
     hostKeepsRecords_ = true;
   }
@@ -59,9 +60,7 @@ void RunFaults::Failing(Standin::Proc proc, int32_t error) {
 }
 
 void RunFaults::Shaped(Standin::Table table) {
-  if (std::getenv("FRINGE_FUZZ_VERBOSE") != nullptr) {
-    std::fprintf(stderr, "fault: table %d shaped\n", static_cast<int>(table));
-  }
+  Tell("table " + std::to_string(static_cast<int>(table)) + " shaped");
   // A shortened write table can keep open while losing close.
   if (table == Standin::Table::kDescriptorWrite) closeMissing_ = true;
 }

@@ -10,32 +10,22 @@
 // always written, no leak after a run in host order), at most one 'fRNG'
 // record (unless the host's own get or delete kept an old one), and every
 // result 0, 1 or a code the host itself produced.
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "fuzz/fuzz_bytes.h"
 #include "fuzz/fuzz_check.h"
 #include "standin/host.h"
 #include "synth/page_generator.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
 constexpr uint32_t kRecordType = 0x66524E47;  // 'fRNG'
-constexpr const char* kModuleVariable = "FRINGE_MODULE";
-
 Standin::Module& LoadedModule() {
-  static std::unique_ptr<Standin::Module> module = [] {
-    const char* path = std::getenv(kModuleVariable);
-    std::string built = FRINGE_MODULE_PATH;
-#ifdef _WIN32
-    if (!built.empty() && built[0] == '/') built = "Z:" + built;  // a Unix path seen through Wine
-#endif
-    return Standin::Module::Load(path != nullptr && *path != '\0' ? path : built, true);
-  }();
+  static std::unique_ptr<Standin::Module> module =
+      Standin::Module::Load(ModuleFile(FRINGE_MODULE_PATH), true);
   return *module;
 }
 

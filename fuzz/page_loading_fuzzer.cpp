@@ -4,7 +4,6 @@
 // 8-bit samples, every row readable.
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -20,12 +20,13 @@
 #include "module/analysis/frame_check.h"
 #include "module/analysis/geometry.h"
 #include "module/analysis/profiles.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_frame.h"
 
 namespace {
 
 using namespace Project;
-using AnalysisTest::CountingHost;
+using AnalysisTest::RecordingHost;
 using AnalysisTest::TestFrame;
 using Values = std::vector<double>;
 
@@ -77,11 +78,12 @@ Values Snap(int16_t inset) {
 
 // A whole run: {record empty, progress reported, confidence}.
 Values Run(TestFrame& frame) {
-  CountingHost host;
+  RecordingHost host;
   AnalysisResult result;
   RunAnalysis(frame.View(), host, result);
-  if (host.records.size() != 1) return {-1};
-  return {double(host.records[0].empty), double(host.progressCalls > 0), double(result.confidence)};
+  if (host.Records().size() != 1) return {-1};
+  return {double(host.Records()[0].empty), double(host.ProgressCalls() > 0),
+          double(result.confidence)};
 }
 
 // A frame with a dark left half: {record empty, progress reported}.
@@ -156,7 +158,6 @@ TEST(AnalysisBoundaries, EachValueOnBothSides) {
        [] { return Extent(Profile(50, 0, 30, 30, 5)); },
        {0, 0}},
       // The moment (sum of index x value) over the sum; a zero moment means n / 2.
-      // The moment (sum of index x value) over the sum; a zero moment means n / 2.
       {"centroids: 8 / 4, (1 + 4) / 4; moment 0: 3 / 2, 4 / 2, 1 / 2 and, empty, 0 / 2",
        [] {
          Values centres;
@@ -183,18 +184,15 @@ TEST(AnalysisBoundaries, EachValueOnBothSides) {
       {"class: a threshold far above the spread is flat",
        [] { return Class(30, 69, 30, 49, 1000); },
        {flat}},
-      {"class: a constant profile has no spread, flat at any positive threshold",
+      {"class: a constant profile has no spread: flat at any positive threshold, not at 0",
        [] {
-         return Values{double(
-             ClassifyPosition(Profile(100, 3.25, 1, 0, 0), Profile(80, 7.5, 1, 0, 0), 1e-9))};
+         const auto flatAt = [](double threshold) {
+           return double(ClassifyPosition(Profile(100, 3.25, 1, 0, 0), Profile(80, 7.5, 1, 0, 0),
+                                          threshold) == kFlat);
+         };
+         return Values{flatAt(1e-9), flatAt(0.0)};
        },
-       {flat}},
-      {"class: ...but not at 0",
-       [] {
-         return Values{double(ClassifyPosition(Profile(100, 3.25, 1, 0, 0),
-                                               Profile(80, 7.5, 1, 0, 0), 0.0) == kFlat)};
-       },
-       {0}},
+       {1, 0}},
       {"snap: a side 1 px in snaps to the border", [] { return Snap(1); }, {0, 0, 999, 799}},
       {"snap: 12 px in still snaps", [] { return Snap(12); }, {0, 0, 999, 799}},
       {"snap: 13 px in stays", [] { return Snap(13); }, {13, 13, 987, 787}},

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "module/analysis/profiles.h"
 #include "tests/support/bits.h"
 #include "tests/support/pages.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_frame.h"
 
 namespace {
@@ -23,9 +23,9 @@ namespace {
 using TestSupport::Bits;
 
 using namespace Project;
-using AnalysisTest::CountingHost;
 using AnalysisTest::GoldenPage;
 using AnalysisTest::GoldenPages;
+using AnalysisTest::RecordingHost;
 using AnalysisTest::TestFrame;
 
 // Expected values of GoldenPages(), in the same order.
@@ -85,7 +85,7 @@ TEST(GoldenTest, StagesAndRecordOfFixedPages) {
     // The first half and the edge search, stage by stage.
     TestFrame traced(page);
     traced.View().filterCase = filterCase;
-    CountingHost quiet;
+    RecordingHost quiet;
     ProgressCounter progress;
     DoubleList columns;
     DoubleList rows;
@@ -106,18 +106,18 @@ TEST(GoldenTest, StagesAndRecordOfFixedPages) {
     // The whole run.
     TestFrame frame(page);
     frame.View().filterCase = filterCase;
-    CountingHost host;
+    RecordingHost host;
     AnalysisResult result;
     RunAnalysis(frame.View(), host, result);
-    ASSERT_EQ(host.records.size(), 1U) << name;
-    ASSERT_FALSE(host.records[0].empty) << name;
-    EXPECT_EQ(host.records[0].confidence, 255) << name;
+    ASSERT_EQ(host.Records().size(), 1U) << name;
+    ASSERT_FALSE(host.Records()[0].empty) << name;
+    EXPECT_EQ(host.Records()[0].confidence, 255) << name;
     EXPECT_EQ(Bits(result.angle), g.angle) << name << ": angle " << result.angle;
     for (int k = 0; k < 4; ++k) {
-      EXPECT_EQ(host.records[0].corners.corner[k].v, g.corners[k][0]) << name << " corner " << k;
-      EXPECT_EQ(host.records[0].corners.corner[k].h, g.corners[k][1]) << name << " corner " << k;
+      EXPECT_EQ(host.Records()[0].corners.corner[k].v, g.corners[k][0]) << name << " corner " << k;
+      EXPECT_EQ(host.Records()[0].corners.corner[k].h, g.corners[k][1]) << name << " corner " << k;
     }
-    EXPECT_EQ(host.progressCalls, g.progressSteps) << name;
+    EXPECT_EQ(host.ProgressCalls(), g.progressSteps) << name;
   }
 }
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -99,10 +99,21 @@ void FillList(DoubleList& list, int32_t count, Random& r) {
   for (int32_t i = 0; i < count; ++i) list.data[i] = r.Unit() * 1000.0;
 }
 
+// Runs `check` on each case of a group, named by its seed, until one fails.
+void ForEachSeed(const char* group, int32_t usual, const std::function<void(uint64_t)>& check) {
+  const int32_t cases = CaseCount(usual);
+  for (int32_t i = 0; i < cases && !::testing::Test::HasFailure(); ++i) {
+    const uint64_t seed = CaseSeed(group, i);
+    SCOPED_TRACE("seed " + std::to_string(seed) +
+                 " (replay: FRINGE_EQUALITY_SEED=" + std::to_string(seed) + ")");
+    MemorySwitches switches;
+    check(seed);
+  }
+}
+
 TEST_P(LiteralEqualityTest, ProfilesOnRandomFrames) {
-  const int32_t cases = CaseCount(150);
-  for (int32_t i = 0; i < cases; ++i) {
-    FrameCase c = DrawFrameCase(CaseSeed("profiles", i));
+  ForEachSeed("profiles", 150, [](uint64_t seed) {
+    FrameCase c = DrawFrameCase(seed);
     Random r(c.seed);
     if (r.Chance(25)) {
       // Tall, narrow and dark: whole-number sums beyond what 16 bits hold.
@@ -111,7 +122,6 @@ TEST_P(LiteralEqualityTest, ProfilesOnRandomFrames) {
       c.content = AnalysisTest::Content::kExtremes;
     }
     SCOPED_TRACE(c.Describe());
-    MemorySwitches switches;
     const int32_t cancel = DrawCancel(r, 2 * c.height);
     RefuseWorkspaces(r.Chance(10));
     auto mine = BuildFrame(c);
@@ -136,16 +146,13 @@ TEST_P(LiteralEqualityTest, ProfilesOnRandomFrames) {
     EXPECT_EQ(ListDifference(rows[0], rows[1], c.height), "") << "rows";
     EXPECT_EQ(progress[0].done, progress[1].done);
     EXPECT_EQ(FirstByteDifference(mine->Input().Storage(), literal->Input().Storage()), -1);
-    if (::testing::Test::HasFailure()) return;
-  }
+  });
 }
 
 TEST_P(LiteralEqualityTest, EdgeMapOnRandomFrames) {
-  const int32_t cases = CaseCount(150);
-  for (int32_t i = 0; i < cases; ++i) {
-    const FrameCase c = DrawFrameCase(CaseSeed("edge map", i));
+  ForEachSeed("edge map", 150, [](uint64_t seed) {
+    const FrameCase c = DrawFrameCase(seed);
     SCOPED_TRACE(c.Describe());
-    MemorySwitches switches;
     Random r(c.seed);
     const int32_t cancel = DrawCancel(r, c.height);
     RefuseWorkspaces(r.Chance(10));
@@ -172,16 +179,14 @@ TEST_P(LiteralEqualityTest, EdgeMapOnRandomFrames) {
     EXPECT_EQ(FirstByteDifference(mine->Input().Storage(), literal->Input().Storage()), -1)
         << "threshold " << threshold;
     EXPECT_EQ(FirstByteDifference(mine->Output().Storage(), literal->Output().Storage()), -1);
-    if (::testing::Test::HasFailure()) return;
-  }
+  });
 }
 
 // Plane 0 of the input as an edge map: written by the edge map stage, or
 // left as the case painted it (near-limit and hostile bytes).
 TEST_P(LiteralEqualityTest, EdgePointsOnRandomMaps) {
-  const int32_t cases = CaseCount(200);
-  for (int32_t i = 0; i < cases; ++i) {
-    FrameCase c = DrawFrameCase(CaseSeed("edge points", i));
+  ForEachSeed("edge points", 200, [](uint64_t seed) {
+    FrameCase c = DrawFrameCase(seed);
     Random r(c.seed);
     if (r.Chance(15)) {
       // Wide and low: rows longer than the chunks the row scans rule out at once.
@@ -189,7 +194,6 @@ TEST_P(LiteralEqualityTest, EdgePointsOnRandomMaps) {
       c.height = r.Between(27, 60);
     }
     SCOPED_TRACE(c.Describe());
-    MemorySwitches switches;
     const bool mapped = r.Chance(60);
     Rect search{9, 9, static_cast<int16_t>(c.height - 9), static_cast<int16_t>(c.width - 9)};
     if (r.Chance(40)) {
@@ -225,8 +229,7 @@ TEST_P(LiteralEqualityTest, EdgePointsOnRandomMaps) {
     EXPECT_EQ(FirstDifference(hosts[0].Calls(), hosts[1].Calls()), "");
     EXPECT_EQ(ListDifference(xs[0], xs[1], xs[1].count), "") << "X list";
     EXPECT_EQ(ListDifference(ys[0], ys[1], ys[1].count), "") << "Y list";
-    if (::testing::Test::HasFailure()) return;
-  }
+  });
 }
 
 // Point lists as the edge search leaves them, as the box fit sees them after
@@ -284,12 +287,7 @@ void DrawPoints(Random& r, DoubleList& xs, DoubleList& ys, bool far) {
 }
 
 TEST_P(LiteralEqualityTest, AngleOnRandomPointLists) {
-  const int32_t cases = CaseCount(300);
-  for (int32_t i = 0; i < cases; ++i) {
-    const uint64_t seed = CaseSeed("angle", i);
-    SCOPED_TRACE("seed " + std::to_string(seed) +
-                 " (replay: FRINGE_EQUALITY_SEED=" + std::to_string(seed) + ")");
-    MemorySwitches switches;
+  ForEachSeed("angle", 300, [](uint64_t seed) {
     Random r(seed);
     DoubleList xs;
     DoubleList ys;
@@ -305,17 +303,11 @@ TEST_P(LiteralEqualityTest, AngleOnRandomPointLists) {
     const bool expected = Reference::EstimateAngle(xs, ys, bins, angles[1]);
     EXPECT_EQ(done, expected);
     EXPECT_EQ(Bits(angles[0]), Bits(angles[1])) << angles[0] << " against " << angles[1];
-    if (::testing::Test::HasFailure()) return;
-  }
+  });
 }
 
 TEST_P(LiteralEqualityTest, BoxFitOnRandomPointLists) {
-  const int32_t cases = CaseCount(300);
-  for (int32_t i = 0; i < cases; ++i) {
-    const uint64_t seed = CaseSeed("box fit", i);
-    SCOPED_TRACE("seed " + std::to_string(seed) +
-                 " (replay: FRINGE_EQUALITY_SEED=" + std::to_string(seed) + ")");
-    MemorySwitches switches;
+  ForEachSeed("box fit", 300, [](uint64_t seed) {
     Random r(seed);
     DoubleList xs;
     DoubleList ys;
@@ -339,8 +331,7 @@ TEST_P(LiteralEqualityTest, BoxFitOnRandomPointLists) {
       EXPECT_EQ(Bits(boxes[0][k].x), Bits(boxes[1][k].x)) << "corner " << k;
       EXPECT_EQ(Bits(boxes[0][k].y), Bits(boxes[1][k].y)) << "corner " << k;
     }
-    if (::testing::Test::HasFailure()) return;
-  }
+  });
 }
 
 // Two whole runs, the module's and the literal one, on copies of one frame.
@@ -369,9 +360,8 @@ void ExpectSameRun(TestFrame& mine, TestFrame& literal, int32_t cancel, int32_t 
 }
 
 TEST_P(LiteralEqualityTest, WholeRunsOnRandomFrames) {
-  const int32_t cases = CaseCount(120);
-  for (int32_t i = 0; i < cases; ++i) {
-    const FrameCase c = DrawFrameCase(CaseSeed("whole run", i), 220);
+  ForEachSeed("whole run", 120, [](uint64_t seed) {
+    const FrameCase c = DrawFrameCase(seed, 220);
     SCOPED_TRACE(c.Describe());
     Random r(c.seed);
     const int32_t cancel = DrawCancel(r, 4 * (c.width + c.height));
@@ -399,8 +389,7 @@ TEST_P(LiteralEqualityTest, WholeRunsOnRandomFrames) {
       }
     }
     ExpectSameRun(*mine, *literal, cancel, allowed, refuse, previous);
-    if (::testing::Test::HasFailure()) return;
-  }
+  });
 }
 
 TEST_P(LiteralEqualityTest, WholeRunsOnGoldenPages) {

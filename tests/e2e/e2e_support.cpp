@@ -1,19 +1,11 @@
 // Module copies, alerts and synthetic documents for the end-to-end tests.
 #include "tests/e2e/e2e_support.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "tests/support/test_paths.h"
 
 namespace E2E {
-
-std::string ModulePath() {
-  if (const char* path = std::getenv("FRINGE_MODULE"); path != nullptr && *path != '\0') {
-    return path;
-  }
-  return TestPath(FRINGE_MODULE_PATH);
-}
 
 Standin::Document PageDocument(const Synth::PageRecipe& recipe) {
   Synth::Page page = Synth::GeneratePage(recipe);
@@ -39,7 +31,7 @@ std::array<int16_t, 9> FailureRecord(int16_t rows, int16_t columns) {
   return {0, 0, 0, c, r, c, r, 0, 0};
 }
 
-ModuleTest::ModuleTest() : module_(Standin::Module::Load(ModulePath(), true)) {}
+ModuleTest::ModuleTest() : module_(Standin::Module::Load(ModuleFile(FRINGE_MODULE_PATH), true)) {}
 
 void ModuleTest::TearDown() {
   std::vector<std::string> alerts = TakeAlerts();

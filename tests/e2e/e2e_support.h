@@ -19,9 +19,6 @@ namespace E2E {
 
 constexpr uint32_t kRecordType = 0x66524E47;  // 'fRNG'
 
-// The module file under test: $FRINGE_MODULE, or the one this build made.
-std::string ModulePath();
-
 // A document holding the generated page's pixels.
 Standin::Document PageDocument(const Synth::PageRecipe& recipe);
 // Page recipes come from the shared support.

@@ -33,17 +33,17 @@ enum class Records {
 struct Outcome {
   std::array<int16_t, 6> results;  // about, parameters, prepare, start, continue, finish
   Records records;
-  bool descriptor;
+  size_t keys;  // of the descriptor handed over; 0: none handed over
   size_t alerts;
 };
 
 // A whole run that finds the photo.
-constexpr Outcome kFound = {{}, Records::kFound, true, 0};
+constexpr Outcome kFound = {{}, Records::kFound, 10, 0};
 // A frame the module cannot trust: the failure record, every selector 0.
-constexpr Outcome kRefused = {{}, Records::kFailure, true, 0};
+constexpr Outcome kRefused = {{}, Records::kFailure, 10, 0};
 // A cancel, or a host error kept for continue: continue answers 1, and no
 // descriptor is handed over.
-constexpr Outcome kContinueFails = {{0, 0, 0, 0, 1, 0}, Records::kFailure, false, 0};
+constexpr Outcome kContinueFails = {{0, 0, 0, 0, 1, 0}, Records::kFailure, 0, 0};
 
 struct FaultRow {
   const char* what;
@@ -120,44 +120,48 @@ TEST_F(FaultTable, EachHostFaultEndsAsTheHostMustSeeIt) {
       // The host's error stays with the object: continue answers 1, finish writes nothing.
       {"advance state fails with -43",
        Fail(Proc::kAdvanceState, 1, -43),
-       {{0, 0, 0, 0, 1, 0}, Records::kFailure, false, 0}},
+       {{0, 0, 0, 0, 1, 0}, Records::kFailure, 0, 0}},
       // The old records go first; the new one's handle cannot be had. A host code is no alert.
       {"no handle for the record",
        Fail(Proc::kHandleNew, 1),
-       {{0, 0, 0, -108, 0, 0}, Records::kNone, false, 0}},
+       {{0, 0, 0, -108, 0, 0}, Records::kNone, 0, 0}},
       {"the record add refused with -34",
        Fail(Proc::kRecordAdd, 1, -34),
-       {{0, 0, 0, -34, 0, 0}, Records::kNone, false, 0},
+       {{0, 0, 0, -34, 0, 0}, Records::kNone, 0, 0},
        kHostOrder},
       // A negative count names no records to replace: none is added beside the old one.
       {"the record count answers -109",
        Fail(Proc::kRecordCount, 1, -109),
-       {{0, 0, 0, -109, 0, 0}, Records::kOld, false, 0},
+       {{0, 0, 0, -109, 0, 0}, Records::kOld, 0, 0},
        kHostOrder},
       {"the record count answers -1",
        Fail(Proc::kRecordCount, 1, -1),
-       {{0, 0, 0, -1, 0, 0}, Records::kOld, false, 0},
+       {{0, 0, 0, -1, 0, 0}, Records::kOld, 0, 0},
        kHostOrder},
       // A data record table too short for the count procedure: no record, no error.
       {"a data record table of three",
        [](Host& h) { h.Faults().SetTable(Table::kDataRecord, {.absent = false, .count = 3}); },
-       {{}, Records::kOld, true, 0}},
+       {{}, Records::kOld, 10, 0}},
       // An exception from a host procedure is shown once and answered with 1.
       {"progress raises",
        Raise(Proc::kProgress, 10),
-       {{0, 0, 0, 1, 0, 0}, Records::kOld, false, 1},
+       {{0, 0, 0, 1, 0, 0}, Records::kOld, 0, 1},
        kHostOrder},
       // The angle is the one float; integers come before and after it. The
       // incomplete descriptor is not handed over, and its token is closed.
       {"the first integer put raises",
        Raise(Proc::kDescriptorPutInteger, 1),
-       {{0, 0, 0, 0, 0, 1}, Records::kFound, false, 1}},
+       {{0, 0, 0, 0, 0, 1}, Records::kFound, 0, 1}},
       {"the second integer put raises",
        Raise(Proc::kDescriptorPutInteger, 2),
-       {{0, 0, 0, 0, 0, 1}, Records::kFound, false, 1}},
+       {{0, 0, 0, 0, 0, 1}, Records::kFound, 0, 1}},
+      // A put that fails leaves its key out; the others are written.
+      {"the float put fails with -1",
+       Fail(Proc::kDescriptorPutFloat, 1, -1),
+       {{}, Records::kFound, 9, 0}},
       {"the float put raises",
        Raise(Proc::kDescriptorPutFloat, 1),
-       {{0, 0, 0, 0, 0, 1}, Records::kFound, false, 1}},
+       {{0, 0, 0, 0, 0, 1}, Records::kFound, 0, 1}},
       // The record's handle is the last one locked before it is published.
       {"the lock while publishing raises",
        [](Host& h) {
@@ -166,7 +170,7 @@ TEST_F(FaultTable, EachHostFaultEndsAsTheHostMustSeeIt) {
          h.Faults().ResetCalls();
          h.Faults().RaiseAt(Proc::kHandleLock, locks);
        },
-       {{0, 0, 0, 1, 0, 0}, Records::kNone, false, 1},
+       {{0, 0, 0, 1, 0, 0}, Records::kNone, 0, 1},
        kHostOrder},
       {"cancel at the first abort test", Cancel(1), kContinueFails},
       {"cancel at the last abort test of start", CancelAfterStart(0), kContinueFails},
@@ -175,7 +179,7 @@ TEST_F(FaultTable, EachHostFaultEndsAsTheHostMustSeeIt) {
       // Start had finished its work.
       {"cancel seen only by continue",
        CancelAfterStart(1),
-       {{0, 0, 0, 0, 1, 0}, Records::kFound, false, 0}},
+       {{0, 0, 0, 0, 1, 0}, Records::kFound, 0, 0}},
       {"no input buffer after success",
        Deliver([](Delivery& d, ByteBlock&) { d.inData = nullptr; }), kRefused},
       {"no output buffer after success",
@@ -219,7 +223,7 @@ TEST_F(FaultTable, EachHostFaultEndsAsTheHostMustSeeIt) {
         EXPECT_EQ(RecordValues(*host)[0][8], 255);
         break;
     }
-    EXPECT_EQ(host->LastDescriptor().has_value(), row.outcome.descriptor);
+    EXPECT_EQ(host->LastDescriptor() ? host->LastDescriptor()->Keys().size() : 0, row.outcome.keys);
     EXPECT_EQ(TakeAlerts().size(), row.outcome.alerts);
     ExpectClean(*host);
   }

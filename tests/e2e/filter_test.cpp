@@ -109,18 +109,6 @@ TEST_F(Filter, EarlierDescriptorInTheBlockIsReleasedBeforeTheNewOneArrives) {
   EXPECT_EQ(host->LastDescriptor()->Keys().size(), 10u);
 }
 
-TEST_F(Filter, FailedAngleFollowedByGoodPutsStillWritesTheDescriptor) {
-  auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(400, 300, 3.0)));
-  host->Faults().FailAt(Proc::kDescriptorPutFloat, 1, 1, -1);
-  Standin::RunReport report = host->Run();
-  EXPECT_EQ(report.results[Standin::kFinish], 0);
-  ASSERT_TRUE(host->LastDescriptor());
-  EXPECT_EQ(host->LastDescriptor()->Keys().size(), 9u);
-  EXPECT_FALSE(host->LastDescriptor()->Float(FourCC("angl")));
-  EXPECT_EQ(host->LastDescriptor()->Integer(FourCC("conf")), 255);
-  ExpectClean(*host);
-}
-
 TEST_F(Filter, ProgressCountsStepsAgainstAFixedTotal) {
   auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(1000, 800, 4.0)));
   host->Run();

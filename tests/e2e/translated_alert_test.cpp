@@ -17,62 +17,56 @@ using Standin::TranslationRoute;
 const char* const kTitle = "$$$/Vireo/Reporter/Title=Error";
 const char* const kDefault = "$$$/Vireo/Reporter/Default=The operation could not be completed.";
 
-class TranslatedAlert : public ModuleTest, public ::testing::WithParamInterface<TranslationRoute> {
- protected:
-  void SetUp() override {
-    host_ = MakeHost(E2E::PageDocument(E2E::PhotoPage(300, 240, 5.0)));
-    dictionary_.Add(kTitle, u"Fehler");
-    dictionary_.Add(kDefault, u"Der Vorgang lie\u00DF sich nicht abschlie\u00DFen.");
-  }
-  // A host callback raising into the module makes start fail with an alert.
-  Standin::RunReport FailingRun() {
-    host_->Faults().RaiseAt(Proc::kProgress, 10);
-    return host_->Run();
-  }
-
-  std::unique_ptr<Standin::Host> host_;
-  KeyStringDictionary dictionary_;
+// The host's translation offered through a route, knowing the module's keys
+// or not, and a run that fails (a host callback raising into the module makes
+// start fail with an alert) or succeeds; each row runs twice, and the second
+// run starts with an empty cache and asks again.
+struct AlertRow {
+  TranslationRoute route;
+  bool knowsKeys;
+  bool failing;
+  std::vector<std::string> alerts;  // in each run
+  int32_t lookups;                  // in each run: once per key of the alert
 };
 
-TEST_P(TranslatedAlert, ShowsTheHostsTextsAndAsksOncePerKeyInARun) {
-  dictionary_.OfferThrough(host_->Suites(), GetParam());
-  EXPECT_EQ(FailingRun().results[Standin::kStart], 1);
-  EXPECT_EQ(TakeAlerts(), (std::vector<std::string>{
-                              "ALERT\tFehler\tDer Vorgang lie\xC3\x9F sich nicht abschlie\xC3\x9F"
-                              "en."}));
-  EXPECT_EQ(dictionary_.Lookups(), 2);
-  EXPECT_EQ(dictionary_.LiveObjects(), 0);
-  ExpectClean(*host_);
+using TranslatedAlert = ModuleTest;
 
-  // A new run starts with an empty cache and asks again.
-  EXPECT_EQ(FailingRun().results[Standin::kStart], 1);
-  EXPECT_EQ(TakeAlerts().size(), 1U);
-  EXPECT_EQ(dictionary_.Lookups(), 4);
-  EXPECT_EQ(dictionary_.LiveObjects(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryRoute, TranslatedAlert,
-                         ::testing::Values(TranslationRoute::kKeyStringSuites,
-                                           TranslationRoute::kUtilities,
-                                           TranslationRoute::kSwiftView));
-
-TEST_F(TranslatedAlert, KeysTheHostDoesNotKnowKeepTheirDefaultText) {
-  KeyStringDictionary other;
-  other.Add("$$$/Some/Other=Key", u"Anders");
-  other.OfferThrough(host_->Suites(), TranslationRoute::kKeyStringSuites);
-  EXPECT_EQ(FailingRun().results[Standin::kStart], 1);
-  EXPECT_EQ(TakeAlerts(),
-            (std::vector<std::string>{"ALERT\tError\tThe operation could not be completed."}));
-  EXPECT_EQ(other.Lookups(), 2);
-}
-
-TEST_F(TranslatedAlert, ASuccessfulRunAsksNothing) {
-  dictionary_.OfferThrough(host_->Suites(), TranslationRoute::kUtilities);
-  Standin::RunReport report = host_->Run();
-  EXPECT_EQ(report.results[Standin::kStart], 0);
-  EXPECT_EQ(dictionary_.Lookups(), 0);
-  EXPECT_TRUE(TakeAlerts().empty());
-  ExpectClean(*host_);
+TEST_F(TranslatedAlert, ShowsTheHostsTextsAndAsksOncePerKeyInARun) {
+  const std::string german =
+      "ALERT\tFehler\tDer Vorgang lie\xC3\x9F sich nicht abschlie\xC3\x9F"
+      "en.";
+  const AlertRow rows[] = {
+      {TranslationRoute::kKeyStringSuites, true, true, {german}, 2},
+      {TranslationRoute::kUtilities, true, true, {german}, 2},
+      {TranslationRoute::kSwiftView, true, true, {german}, 2},
+      // Keys the host does not know keep their default text.
+      {TranslationRoute::kKeyStringSuites,
+       false,
+       true,
+       {"ALERT\tError\tThe operation could not be completed."},
+       2},
+      {TranslationRoute::kUtilities, true, false, {}, 0},  // a successful run asks nothing
+  };
+  for (const AlertRow& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.route));
+    auto host = MakeHost(E2E::PageDocument(E2E::PhotoPage(300, 240, 5.0)));
+    KeyStringDictionary dictionary;
+    if (row.knowsKeys) {
+      dictionary.Add(kTitle, u"Fehler");
+      dictionary.Add(kDefault, u"Der Vorgang lie\u00DF sich nicht abschlie\u00DFen.");
+    } else {
+      dictionary.Add("$$$/Some/Other=Key", u"Anders");
+    }
+    dictionary.OfferThrough(host->Suites(), row.route);
+    for (int32_t run = 1; run <= 2; ++run) {
+      if (row.failing) host->Faults().RaiseAt(Proc::kProgress, 10);
+      EXPECT_EQ(host->Run().results[Standin::kStart], row.failing ? 1 : 0);
+      EXPECT_EQ(TakeAlerts(), row.alerts);
+      EXPECT_EQ(dictionary.Lookups(), run * row.lookups);
+      EXPECT_EQ(dictionary.LiveObjects(), 0);
+      ExpectClean(*host);
+    }
+  }
 }
 
 // A run that a host ends at a failing continue, without finish: the filter

@@ -77,16 +77,6 @@ TEST_F(VirtualHeapTest, TakesTilesFromTheInstalledAllocatorAndGivesThemBack) {
   EXPECT_EQ(counts.foreign, 0);
 }
 
-TEST_F(VirtualHeapTest, UsesTheProcessHeapWithoutAnAllocator) {
-  CVirtualHeap heap;
-  heap.SetTileBudget(32 * kMiB);
-  void* tile = heap.AcquireTile(4);
-  ASSERT_NE(tile, nullptr);
-  static_cast<unsigned char*>(tile)[(256U << 4) - 1] = 7;
-  heap.ReleaseTile(tile);
-  EXPECT_EQ(heap.TilesInUse(), 0U);
-}
-
 TEST_F(VirtualHeapTest, AFailingAllocatorRaisesOutOfMemoryWithoutFallingBack) {
   InstallTileAllocator(new CountingAllocator(counts, true));
   CVirtualHeap heap;

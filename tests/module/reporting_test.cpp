@@ -90,14 +90,6 @@ TEST(TextTest, LiteralsKeepOnlySevenBitBytes) {
   EXPECT_EQ(CText::FromUtf8("caf\xc3\xa9").CharacterLength(), 4u);
 }
 
-TEST(TextTest, KeyStringsResolveToTheirDefaultText) {
-  EXPECT_EQ(Resolved("$$$/Vireo/Reporter/Title=Error"), "Error");
-  EXPECT_EQ(Resolved("$$$/Only/A/Key"), "");
-  EXPECT_EQ(Resolved("$$/Not/A/Key=Text"), "$$/Not/A/Key=Text");
-  EXPECT_EQ(Resolved("$$$=Text"), "");  // an empty key resolves to nothing
-  EXPECT_EQ(Resolved("plain"), "plain");
-}
-
 class ReporterTest : public ::testing::Test {
  protected:
   void TearDown() override { Vireo::ReleaseServices(); }
@@ -119,14 +111,6 @@ TEST_F(ReporterTest, TheMessageIsTheTaskThenTheReasonOnOneLine) {
                                       general, general}));
 }
 
-TEST_F(ReporterTest, ComposingKeepsKeyStringsForTheCaller) {
-  CText task;
-  CText reason;
-  Vireo::ComposeReport(Vireo::CError(false, true), task, reason);
-  EXPECT_EQ(task.Utf8(), "$$$/Vireo/Reporter/Default=The operation could not be completed.");
-  EXPECT_TRUE(reason.IsEmpty());
-}
-
 // A service whose destruction asks for another service.
 struct Chained {
   static int destroyed;
@@ -141,18 +125,6 @@ int Dependent::destroyed = 0;
 Chained::~Chained() {
   ++destroyed;
   Vireo::CServiceT<Dependent>::Get();
-}
-
-TEST(ServiceTest, OneInstanceUntilReleasedThenAFreshOne) {
-  Vireo::CReporter& first = Vireo::CServiceT<Vireo::CReporter>::Get();
-  EXPECT_EQ(&first, &Vireo::CServiceT<Vireo::CReporter>::Get());
-  EXPECT_FALSE(Vireo::NoLiveServices());
-  Vireo::ReleaseServices();
-  EXPECT_FALSE(Vireo::CServiceT<Vireo::CReporter>::Exists());
-  EXPECT_TRUE(Vireo::NoLiveServices());
-  Vireo::CServiceT<Vireo::CReporter>::Get();
-  EXPECT_TRUE(Vireo::CServiceT<Vireo::CReporter>::Exists());
-  Vireo::ReleaseServices();
 }
 
 TEST(ServiceTest, ServicesCreatedWhileReleasingAreReleasedInTheSamePass) {

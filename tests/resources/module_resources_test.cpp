@@ -5,16 +5,44 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
-#include "tests/resources/expected_resources.h"
+#include "tests/support/test_paths.h"
 
 namespace ResourceTest {
 namespace {
 
 constexpr WORD kEnglishUs = 1033;
+
+using Bytes = std::vector<uint8_t>;
+
+// The bytes a reference file in ref/ spells out: two-digit hex bytes, text in
+// double quotes, and comments from '#' to the end of the line.
+Bytes ReferenceBytes(const std::string& name) {
+  std::ifstream in(TestPath(FRINGE_RESOURCES_REF "/" + name));
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_FALSE(text.empty()) << name;
+  Bytes bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '#') {
+      i = std::min(text.find('\n', i), text.size());
+    } else if (text[i] == '"') {
+      const size_t end = text.find('"', i + 1);
+      bytes.insert(bytes.end(), text.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                   text.begin() + static_cast<std::ptrdiff_t>(end));
+      i = end;
+    } else if (std::isxdigit(static_cast<unsigned char>(text[i])) != 0) {
+      bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i++, 2), nullptr, 16)));
+    }
+  }
+  return bytes;
+}
 
 std::wstring Widen(const std::string& text) {
   return {text.begin(), text.end()};
@@ -87,11 +115,11 @@ TEST_F(ModuleResources, HoldsExactlyTheListedResourcesOnceEachInEnglishUs) {
   EXPECT_EQ(languages, expected);
 }
 
-// The expected bytes are built field by field, so one comparison of the whole
+// The reference files spell out every field, so one comparison of the whole
 // resource checks every field.
 TEST_F(ModuleResources, PropertyListTerminologyAndDictionaryHoldExactlyTheExpectedBytes) {
-  EXPECT_EQ(Data("PIPL/#16000"), ExpectedPropertyList());
-  EXPECT_EQ(Data("AETE/#128"), ExpectedTerminology());
+  EXPECT_EQ(Data("PIPL/#16000"), ReferenceBytes("property_list.hex"));
+  EXPECT_EQ(Data("AETE/#128"), ReferenceBytes("terminology.hex"));
   EXPECT_EQ(Data("KSTR/SHAREDVIREOSTRINGS.TXT"), (Bytes{0xFE, 0xFF}));  // no entries
 }
 

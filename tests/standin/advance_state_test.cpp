@@ -2,7 +2,7 @@
 // the layout the test chooses, and the output buffer watched for changes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <tuple>
 
 #include "tests/standin/scripted_module.h"
 

@@ -30,6 +30,7 @@ TEST(DescriptorBytes, RoundTripKeepsOrderKindsAndEveryBit) {
   EXPECT_EQ(back->Integer(FourCC("conf")), -129);
   EXPECT_EQ(back->Integer(FourCC("pt1v")), 2147483647);
   EXPECT_FALSE(back->Integer(FourCC("angl")));  // a float is not an integer
+  EXPECT_FALSE(back->Float(FourCC("conf")));    // nor an integer a float
 }
 
 TEST(DescriptorBytes, DamagedBytesAreRefused) {

@@ -51,22 +51,17 @@ TEST(Loading, WhatCannotBeLoadedIsRefusedUnderItsOwnNameWithTheReason) {
   fs::remove(notLibrary);
 }
 
-TEST(Loading, PrivateCopiesKeepTheirOwnState) {
-  std::string path = TestPath(FRINGE_COUNTER_MODULE);
-  auto first = Module::Load(path, true);
-  auto second = Module::Load(path, true);
-  EXPECT_NE(first->LoadedPath(), second->LoadedPath());
-  EXPECT_EQ(CallOnce(*first), 1);
-  EXPECT_EQ(CallOnce(*first), 2);
-  EXPECT_EQ(CallOnce(*second), 1);
-}
-
-TEST(Loading, PlainLoadsOfOneFileShareState) {
-  std::string path = TestPath(FRINGE_COUNTER_MODULE);
-  auto first = Module::Load(path);
-  auto second = Module::Load(path);
-  int16_t before = CallOnce(*first);
-  EXPECT_EQ(CallOnce(*second), before + 1);
+// Two loads of one file: private copies count apart, plain loads share one count.
+TEST(Loading, PrivateCopiesKeepTheirOwnStateAndPlainLoadsShareIt) {
+  const std::string path = TestPath(FRINGE_COUNTER_MODULE);
+  for (const bool privateCopy : {true, false}) {
+    auto first = Module::Load(path, privateCopy);
+    auto second = Module::Load(path, privateCopy);
+    EXPECT_EQ(first->LoadedPath() != second->LoadedPath(), privateCopy);
+    const int16_t before = CallOnce(*first);
+    EXPECT_EQ(CallOnce(*first), before + 1);
+    EXPECT_EQ(CallOnce(*second), privateCopy ? 1 : before + 2);
+  }
 }
 
 TEST(Loading, PrivateCopyGoesAwayWithTheModule) {

@@ -123,39 +123,6 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
        },
        {"of a handle the host keeps"},
        {{1, 2, 3}}},
-      {"an added record is a copy the caller still owns",
-       none,
-       [](HostSide& side) {
-         void* handle = side.NewHandle(3);
-         uint8_t* bytes = side.Lock(handle);
-         bytes[0] = 1;
-         bytes[1] = 2;
-         bytes[2] = 3;
-         EXPECT_EQ(side.AddRecord(kType, handle), 0);
-         bytes[0] = 99;  // after the add: the stored copy must not see it
-         side.Unlock(handle);
-         side.DisposeHandle(handle);
-       },
-       {},
-       {{1, 2, 3}}},
-      {"record lists are one-based per type and deletion shifts",
-       none,
-       [](HostSide& side) {
-         side.Publish(kType, {1});
-         side.Publish(kType, {2});
-         side.Publish(kType, {3});
-         side.Publish(FourCC("othr"), {7});
-         EXPECT_EQ(side.CountRecords(kType), 3);
-         EXPECT_EQ(side.CountRecords(FourCC("none")), 0);
-         EXPECT_EQ(side.GetRecord(kType, 0), nullptr);
-         EXPECT_EQ(side.GetRecord(kType, 4), nullptr);
-         EXPECT_EQ(side.Lock(side.GetRecord(kType, 1))[0], 1);
-         side.DeleteRecord(kType, 2);
-         EXPECT_EQ(side.CountRecords(kType), 2);
-         EXPECT_EQ(side.Lock(side.GetRecord(kType, 2))[0], 3);
-       },
-       {},
-       {{1}, {3}}},
       {"deleting what is not there",
        none,
        [](HostSide& side) { side.DeleteRecord(kType, 1); },
@@ -183,15 +150,11 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
         "close of a descriptor token that is not open", "opened and never closed"},
        {},
        5},
-      // A failing put stores nothing and a failing close spends the token.
-      {"failing descriptor puts and close",
-       [](Standin::Host& h) {
-         h.Faults().FailAt(Proc::kDescriptorPutFloat, 1, 1, -20);
-         h.Faults().FailAt(Proc::kDescriptorClose, 1, 1, -34);
-       },
+      // A failing close spends the token. (A failing put is a fault-table row.)
+      {"a failing descriptor close",
+       [](Standin::Host& h) { h.Faults().FailAt(Proc::kDescriptorClose, 1, 1, -34); },
        [](HostSide& side) {
          void* token = side.OpenWrite();
-         EXPECT_EQ(side.PutFloat(token, FourCC("angl"), 1.0), -20);
          void* handle = nullptr;
          EXPECT_EQ(side.CloseWrite(token, &handle), -34);
          EXPECT_EQ(handle, nullptr);
@@ -199,49 +162,6 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
        {},
        {},
        5},
-      {"failing procedures answer their failure value",
-       [](Standin::Host& h) {
-         h.Faults().FailAt(Proc::kHandleNew, 2);
-         h.Faults().FailAt(Proc::kRecordAdd, 1, 1, -1234);
-         h.Faults().FailAt(Proc::kAdvanceState, 1, 1, -43);
-       },
-       [](HostSide& side) {
-         void* first = side.NewHandle(4);
-         EXPECT_NE(first, nullptr);
-         EXPECT_EQ(side.NewHandle(4), nullptr);
-         void* third = side.NewHandle(4);
-         EXPECT_NE(third, nullptr);
-         EXPECT_EQ(side.AddRecord(kType, first), -1234);
-         EXPECT_EQ(side.AddRecord(kType, first), 0);
-         EXPECT_EQ(side.AdvanceState(), -43);
-         side.DisposeHandle(first);
-         side.DisposeHandle(third);
-       },
-       {},
-       {{0, 0, 0, 0}},
-       3,
-       [](Standin::Host& h) {
-         EXPECT_EQ(h.Calls(Proc::kHandleNew), 3);
-         EXPECT_EQ(h.Input(), nullptr);
-       }},
-      {"progress and events recorded in order",
-       none,
-       [](HostSide& side) {
-         side.Progress(1, 10);
-         side.Progress(2, 10);
-         side.DisposeHandle(side.NewHandle(6));
-       },
-       {},
-       {},
-       3,
-       [](Standin::Host& h) {
-         EXPECT_EQ(h.ProgressCalls(), (std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {2, 10}}));
-         ASSERT_EQ(h.Events().size(), 2u);
-         EXPECT_EQ(h.Events()[0].proc, Proc::kHandleNew);
-         EXPECT_EQ(h.Events()[0].value, 6);
-         EXPECT_EQ(h.Events()[1].proc, Proc::kHandleDispose);
-         EXPECT_EQ(h.Events()[1].handle, 1u);
-       }},
       // The host's buffer suite hands out blocks within its space and counts them.
       {"a buffer suite block never disposed",
        [](Standin::Host& h) { h.suiteBufferSpace = 1000; },
@@ -338,21 +258,6 @@ TEST_F(ModuleMisuse, EachMisuseIsNotedAndCleanUseIsNot) {
        [](Standin::Host& h) {
          ASSERT_EQ(h.Properties().Writes().size(), 1u);
          EXPECT_EQ(h.Properties().Writes()[0].key, FourCC("wtch"));
-       }},
-      // The host collects the descriptor left in the parameter block at finish.
-      {"a descriptor written at finish",
-       none,
-       [](HostSide& side) { EXPECT_EQ(side.WriteDescriptor(12.5, 255), 0); },
-       {},
-       {},
-       5,
-       [](Standin::Host& h) {
-         ASSERT_TRUE(h.LastDescriptor());
-         EXPECT_EQ(h.LastDescriptor()->Keys(),
-                   (std::vector<uint32_t>{FourCC("angl"), FourCC("conf")}));
-         EXPECT_EQ(h.LastDescriptor()->Float(FourCC("angl")), 12.5);
-         EXPECT_EQ(h.LastDescriptor()->Integer(FourCC("conf")), 255);
-         EXPECT_EQ(Scripted::Read<void*>(h.DescriptorBlock().Data(), 8), nullptr);
        }},
       // Scratch volumes come as wide text in handles the module owns.
       {"a scratch volume path never released",

@@ -1,5 +1,7 @@
-// The filter record, the about record and the tables as a module reads them,
-// checked at the literal byte offsets of the host's interface.
+// The filter record's pointers, the about record and the tables as a module
+// reads them, checked at the literal byte offsets of the host's interface.
+// The document's fields are read by the module itself at its own literal
+// offsets in every end-to-end run.
 #include <gtest/gtest.h>
 
 #include "tests/standin/scripted_module.h"
@@ -13,33 +15,8 @@ using Standin::Table;
 
 class RecordLayout : public ScriptedHostTest {
  protected:
-  RecordLayout() : ScriptedHostTest(MakeDocument()) {}
-  static Document MakeDocument() {
-    Document document(640, 480, 3);
-    document.filterRect = {50, 30, 450, 610};
-    document.filterCase = 2;
-    document.maxSpace = 3 << 20;
-    return document;
-  }
   const uint8_t* Record() { return host_.Record().Data(); }
 };
-
-TEST_F(RecordLayout, DocumentFieldsSitAtTheirOffsets) {
-  host_.BeginRun();
-  EXPECT_EQ(Read<int16_t>(Record(), 28), 480);
-  EXPECT_EQ(Read<int16_t>(Record(), 30), 640);
-  EXPECT_EQ(Read<int16_t>(Record(), 32), 3);
-  EXPECT_EQ(Read<int16_t>(Record(), 34), 50);
-  EXPECT_EQ(Read<int16_t>(Record(), 36), 30);
-  EXPECT_EQ(Read<int16_t>(Record(), 38), 450);
-  EXPECT_EQ(Read<int16_t>(Record(), 40), 610);
-  EXPECT_EQ(Read<int32_t>(Record(), 56), 3 << 20);
-  EXPECT_EQ(Read<int32_t>(Record(), 60), 0);
-  EXPECT_EQ(Read<int16_t>(Record(), 156), 3);
-  EXPECT_EQ(Read<int16_t>(Record(), 268), 2);
-  EXPECT_EQ(Read<void*>(Record(), 88), nullptr);  // no buffers before advance state
-  EXPECT_EQ(Read<void*>(Record(), 100), nullptr);
-}
 
 TEST_F(RecordLayout, EveryPointerAndTableIsInPlace) {
   host_.BeginRun();

@@ -110,20 +110,7 @@ class HostSide {
     return Proc<int16_t (*)(uint32_t, void*)>(RecordTable(), 4)(type, handle);
   }
 
-  // A new handle holding `bytes`, added as a record of `type`, then disposed.
-  int16_t Publish(uint32_t type, const std::vector<uint8_t>& bytes) const {
-    void* handle = NewHandle(static_cast<int32_t>(bytes.size()));
-    std::memcpy(Lock(handle), bytes.data(), bytes.size());
-    int16_t error = AddRecord(type, handle);
-    Unlock(handle);
-    DisposeHandle(handle);
-    return error;
-  }
-
   uint8_t Abort() const { return ProcAt<uint8_t (*)()>(record_, 4)(); }
-  void Progress(int32_t done, int32_t total) const {
-    ProcAt<void (*)(int32_t, int32_t)>(record_, 12)(done, total);
-  }
   int16_t AdvanceState() const { return ProcAt<int16_t (*)()>(record_, 280)(); }
 
   void* OpenWrite() const { return Proc<void* (*)()>(WriteTable(), 1)(); }
@@ -133,18 +120,6 @@ class HostSide {
   int16_t PutInteger(void* token, uint32_t key, int32_t value) const {
     return Proc<int16_t (*)(void*, uint32_t, int32_t)>(WriteTable(), 3)(token, key, value);
   }
-  int16_t PutFloat(void* token, uint32_t key, double value) const {
-    return Proc<int16_t (*)(void*, uint32_t, const double*)>(WriteTable(), 4)(token, key, &value);
-  }
-  // One write pass into the parameter block's descriptor field.
-  int16_t WriteDescriptor(double angle, int32_t confidence) const {
-    void* token = OpenWrite();
-    PutFloat(token, 0x616E676C /* 'angl' */, angle);
-    PutInteger(token, 0x636F6E66 /* 'conf' */, confidence);
-    return CloseWrite(token, static_cast<void**>(
-                                 static_cast<void*>(static_cast<uint8_t*>(DescriptorBlock()) + 8)));
-  }
-
   int16_t GetProperty(uint32_t signature, uint32_t key, int32_t index, intptr_t* simple,
                       void** complex) const {
     return Proc<int16_t (*)(uint32_t, uint32_t, int32_t, intptr_t*, void**)>(PropertyTable(), 1)(

@@ -13,6 +13,7 @@ bool RecordingHost::TestAbort() {
 }
 
 void RecordingHost::ReportProgress(int32_t done, int32_t total) {
+  ++progress_;
   calls_.push_back("progress " + std::to_string(done) + "/" + std::to_string(total));
 }
 
@@ -26,10 +27,12 @@ void RecordingHost::WriteFringeRecord(const Project::CornerQuad& corners, int16_
   for (const Project::Point& p : corners.corner) line << " (" << p.v << "," << p.h << ")";
   line << " confidence " << confidence;
   calls_.push_back(line.str());
+  records_.push_back({false, corners, confidence});
 }
 
 void RecordingHost::WriteEmptyFringeRecord() {
   calls_.push_back("failure record");
+  records_.push_back({true, {}, 0});
 }
 
 std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {

@@ -1,5 +1,6 @@
-// A host that writes down every call in order, so that two runs can be
-// compared call by call; it can cancel at a chosen abort test.
+// The one analysis-host double: it writes down every call in order, so that
+// two runs can be compared call by call, keeps the records written, and can
+// cancel at a chosen abort test.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,12 @@
 #include "module/analysis/frame.h"
 
 namespace AnalysisTest {
+
+struct RecordWrite {
+  bool empty = false;  // the failure record
+  Project::CornerQuad corners{};
+  int16_t confidence = 0;
+};
 
 class RecordingHost : public Project::AnalysisHost {
  public:
@@ -24,10 +31,14 @@ class RecordingHost : public Project::AnalysisHost {
   // One line per call: "abort", "progress 5/100", "code -128", "record ...".
   const std::vector<std::string>& Calls() const { return calls_; }
   int32_t AbortCalls() const { return aborts_; }
+  int32_t ProgressCalls() const { return progress_; }
+  const std::vector<RecordWrite>& Records() const { return records_; }
 
  private:
   int32_t cancelAt_;
   int32_t aborts_ = 0;
+  int32_t progress_ = 0;
+  std::vector<RecordWrite> records_;
   std::vector<std::string> calls_;
 };
 

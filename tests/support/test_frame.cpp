@@ -1,4 +1,4 @@
-// In-memory frames and the counting host.
+// In-memory frames.
 #include "tests/support/test_frame.h"
 
 #include <cstddef>
@@ -70,14 +70,9 @@ void TestFrame::MakeView(int32_t colorChannels) {
   view_.outColumnBytes = output_.ColumnBytes();
 }
 
-void TestFrame::Set(int32_t x, int32_t y, int32_t k, uint8_t value) {
-  input_.Pixel(x, y)[k] = value;
-  output_.Pixel(x, y)[k] = value;
-}
-
 void TestFrame::SetGray(int32_t x, int32_t y, uint8_t value) {
   const int32_t colors = view_.imageMode == 1 ? 1 : 3;
-  for (int32_t k = 0; k < colors; ++k) Set(x, y, k, value);
+  for (int32_t k = 0; k < colors; ++k) input_.Pixel(x, y)[k] = output_.Pixel(x, y)[k] = value;
 }
 
 void TestFrame::Fill(uint8_t value) {
@@ -88,33 +83,6 @@ void TestFrame::FillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t
   for (int32_t y = y0; y < y1; ++y) {
     for (int32_t x = x0; x < x1; ++x) SetGray(x, y, value);
   }
-}
-
-bool CountingHost::TestAbort() {
-  ++abortCalls;
-  return cancelAtCall > 0 && abortCalls >= cancelAtCall;
-}
-
-void CountingHost::ReportProgress(int32_t done, int32_t total) {
-  if (done != lastDone + 1) progressInOrder = false;
-  ++progressCalls;
-  lastDone = done;
-  lastTotal = total;
-}
-
-void CountingHost::SetResultCode(int16_t code) {
-  ++resultCodeWrites;
-  resultCode = code;
-}
-
-void CountingHost::WriteFringeRecord(const Project::CornerQuad& corners, int16_t confidence) {
-  if (throwOnWrite) throw HostWriteError();
-  records.push_back({false, corners, confidence});
-}
-
-void CountingHost::WriteEmptyFringeRecord() {
-  if (throwOnWrite) throw HostWriteError();
-  records.push_back({true, {}, 0});
 }
 
 }  // namespace AnalysisTest

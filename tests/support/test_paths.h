@@ -2,6 +2,7 @@
 // Unix root as drive Z:).
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 inline std::string TestPath(const std::string& path) {
@@ -9,4 +10,11 @@ inline std::string TestPath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return "Z:" + path;
 #endif
   return path;
+}
+
+// The module file under test: $FRINGE_MODULE when set, else `built`, the one
+// this build made.
+inline std::string ModuleFile(const std::string& built) {
+  const char* path = std::getenv("FRINGE_MODULE");
+  return path != nullptr && *path != '\0' ? path : TestPath(built);
 }
