@@ -218,7 +218,7 @@ def main():
             "--stop-on-failure"]
     if args.scope == "module":
         present = [d for d in MODULE_SUITES if os.path.isdir(os.path.join(scratch, d))]
-        build += ["--target", "Fringe", "fringe-runner"] + [d + "/all" for d in present]
+        build += ["--target", "module_file", "fringe-runner"] + [d + "/all" for d in present]
         # One ctest over the suites' folders: a regex of their test names would drift.
         test = ["sh", "-c", "for d in " + " ".join(present) + "; do ctest --test-dir build/release/$d -LE 'soak|fuzz' -j " +
                 args.jobs + " --timeout 300 --stop-on-failure || exit 1; done"]
