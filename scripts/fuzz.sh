@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the asan preset and runs each for a bounded time.
+# Builds the fuzz preset and runs every fuzz target for a bounded time.
 #   scripts/fuzz.sh                      about 60 s per target
 #   FRINGE_FUZZ_CI=1 scripts/fuzz.sh 10  what CI runs: a fixed, repeatable smoke pass
 #   scripts/fuzz.sh 3600                 an hour per target
@@ -21,9 +21,8 @@ targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then targets=(module_run key_strings page_loading); fi
 jobs="${FRINGE_JOBS:-2}"
 
-# The sanitized test build carries the fuzzers too: one clang tree, built once.
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs" --target module_run_fuzzer key_strings_fuzzer page_loading_fuzzer
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs" --target module_run_fuzzer key_strings_fuzzer page_loading_fuzzer
 
 findings=build/fuzz/findings
 mkdir -p "$findings"
@@ -46,7 +45,7 @@ for target in "${targets[@]}"; do
   fi
   mkdir -p "$corpus"
   echo "== $target: at most ${seconds} s, seed $seed"
-  if ! "build/asan/fuzz/${target}_fuzzer" "${limits[@]}" -seed="$seed" -rss_limit_mb=2048 \
+  if ! "build/fuzz/fuzz/${target}_fuzzer" "${limits[@]}" -seed="$seed" -rss_limit_mb=2048 \
       -timeout=20 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
       "$corpus" "fuzz/corpus/$target" 2>"build/fuzz/$target.log"; then
     status=1

@@ -33,9 +33,9 @@ say "package: build the Debian package and check it"
 FRINGE_JOBS="$jobs" bash scripts/package-check.sh
 say "memcheck: one complete run under valgrind"
 bash scripts/memcheck.sh
-run_preset asan
-say "fuzz: every target for a bounded time (built with asan)"
+say "fuzz: every target for a bounded time"
 FRINGE_JOBS="$jobs" FRINGE_FUZZ_CI=1 bash scripts/fuzz.sh "${FRINGE_FUZZ_SECONDS:-10}"
+run_preset asan
 bash scripts/wine-prefix.sh
 run_preset windows
 WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/fringe-wine-prefix}" wineserver -k >/dev/null 2>&1 || true
