@@ -135,6 +135,11 @@ TEST(SideReading, EachProfileShape) {
   const Shape margin = [](double s) {
     return s < -15.0 ? Step(s, -30.0, 100.0, 250.0) : Step(s, 0.0, 250.0, 236.0);
   };
+  // The paper's edge in two steps 3 px apart (a worn edge), the margin behind.
+  const Shape wornEdgeMargin = [](double s) {
+    if (s < -15.0) return Step(s, -30.0, 100.0, 250.0);
+    return s < -1.4 ? Step(s, -2.8, 250.0, 243.0) : Step(s, 0.0, 243.0, 236.0);
+  };
   const Shape marginBand = [](double s) {
     if (s < -18.0) return Step(s, -30.0, 100.0, 250.0);
     return s < -3.0 ? Step(s, -7.0, 250.0, 150.0) : Step(s, 0.0, 150.0, 240.0);
@@ -163,6 +168,9 @@ TEST(SideReading, EachProfileShape) {
        Found().At(0.0).Polarity(-1).Margin(true).Inner(-30.0, 1)},
       {"not looking for margins, the outer edge is still the paper's",
        Profile(margin, RoughInside(-30.0)), plain, Found().At(0.0).Margin(false)},
+      {"a step just inside a worn edge is no inner edge: the margin lies behind it",
+       Profile(wornEdgeMargin, RoughInside(-30.0)), Margins(50.0),
+       Found().At(0.0, 0.5).Polarity(-1).Margin(true).Inner(-30.0, 1)},
       {"a margin behind a shadow band", Profile(marginBand, RoughInside(-30.0)), Margins(50.0),
        Found().At(-7.0).Band(true).Margin(true).Inner(-30.0)},
       {"a white border paler than the lid",
