@@ -90,9 +90,9 @@ Layout LayoutNamed(const std::string& name) {
   throw std::invalid_argument("no layout " + name);
 }
 
-// Writes the generated page a spec "LAYOUT [ANGLE] [WxH] [blank]" names.
-Synth::Page WriteGeneratedPage(const std::string& path, const std::string& spec) {
-  std::istringstream words(spec);
+// Writes the generated page an entry "LAYOUT [ANGLE] [WxH] [blank]" names.
+Synth::Page WriteGeneratedPage(const std::string& path, const std::string& entry) {
+  std::istringstream words(entry);
   std::string layoutName, word;
   words >> layoutName;
   const Layout layout = LayoutNamed(layoutName);
@@ -121,11 +121,11 @@ Synth::Page WriteGeneratedPage(const std::string& path, const std::string& spec)
 
 }  // namespace
 
-void MakeInput(const ScratchFolder& folder, const std::string& spec,
+void MakeInput(const ScratchFolder& folder, const std::string& entry,
                std::map<std::string, Corners>& truth) {
   EnsureVips();
-  const size_t equals = spec.find('=');
-  const std::string name = spec.substr(0, equals), kind = spec.substr(equals + 1);
+  const size_t equals = entry.find('=');
+  const std::string name = entry.substr(0, equals), kind = entry.substr(equals + 1);
   const std::string path = folder / name;
   fs::create_directories(fs::path(path).parent_path());
   const auto starts = [&](const char* prefix) { return kind.rfind(prefix, 0) == 0; };

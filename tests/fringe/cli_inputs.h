@@ -1,4 +1,4 @@
-// The input files of a command-line case, each described by a short spec
+// The input files of a command-line case, each described by a short entry
 // "path=kind" and made in the case's folder before fringe runs.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace FringeTest {
 
 using Corners = std::array<std::array<double, 2>, 4>;
 
-// Makes the file `path` of spec "path=kind" under folder. Kinds:
+// Makes the file `path` of the entry "path=kind" under folder. Kinds:
 //   LAYOUT [ANGLE] [WxH] [blank]  a generated page (layouts as LayoutName:
 //                                 rgb, gray, palette, cmyk, rgb16, gray16,
 //                                 rgba, graya; 800x600 and 8 degrees unless
@@ -32,7 +32,7 @@ using Corners = std::array<std::array<double, 2>, 4>;
 //   tagged                        a photo page as JPEG with an sRGB profile
 //   program, module               copies of the fringe program and its module
 // The true corners of generated single photos go to truth[path].
-void MakeInput(const ScratchFolder& folder, const std::string& spec,
+void MakeInput(const ScratchFolder& folder, const std::string& entry,
                std::map<std::string, Corners>& truth);
 
 }  // namespace FringeTest

@@ -477,9 +477,9 @@ TEST_P(CliTable, Runs) {
   ScratchFolder folder;
   std::map<std::string, Corners> truth;
   std::set<std::string> inputs;
-  for (const std::string& spec : Split(c.inputs, " | ")) {
-    MakeInput(folder, spec, truth);
-    inputs.insert(spec.substr(0, spec.find('=')));
+  for (const std::string& entry : Split(c.inputs, " | ")) {
+    MakeInput(folder, entry, truth);
+    inputs.insert(entry.substr(0, entry.find('=')));
   }
   nlohmann::json steps = nlohmann::json::array();
   const RunOutcome last = RunCommands(c, folder, steps);
