@@ -10,8 +10,8 @@
 
 #include <vips/vips8>
 
-#include "app/fringe/page_error.h"
-#include "app/fringe/page_loader.h"
+#include "app/pages/page_error.h"
+#include "app/pages/page_loader.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

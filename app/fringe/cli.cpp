@@ -6,9 +6,9 @@
 
 #include "app/fringe/exit_codes.h"
 #include "app/fringe/image_saver.h"
-#include "app/fringe/page_loader.h"
 #include "app/fringe/review_cli.h"
 #include "app/fringe/shard.h"
+#include "app/pages/page_loader.h"
 
 #ifndef FRINGE_VERSION
 #define FRINGE_VERSION "0"

@@ -1,8 +1,8 @@
 // Encoding with libvips straight into a file descriptor of the output folder.
 #include "app/fringe/image_saver.h"
 
-#include "app/fringe/page_error.h"
-#include "app/fringe/vips_text.h"
+#include "app/pages/page_error.h"
+#include "app/pages/vips_text.h"
 
 namespace Tool {
 

@@ -4,8 +4,8 @@
 #include <vector>
 #include <vips/vips8>
 
-#include "app/fringe/page_loader.h"
 #include "app/fringe/page_result.h"
+#include "app/pages/page_loader.h"
 
 namespace Tool {
 

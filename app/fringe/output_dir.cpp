@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/fringe/interrupt.h"
-#include "app/fringe/page_error.h"
 #include "app/fringe/stale_parts.h"
+#include "app/pages/page_error.h"
 
 namespace Tool {
 

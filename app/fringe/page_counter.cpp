@@ -14,9 +14,9 @@
 #include <iostream>
 
 #include "app/fringe/exit_codes.h"
-#include "app/fringe/page_error.h"
-#include "app/fringe/page_loader.h"
 #include "app/fringe/worker_protocol.h"
+#include "app/pages/page_error.h"
+#include "app/pages/page_loader.h"
 
 extern char** environ;
 

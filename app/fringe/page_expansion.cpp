@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/fringe/page_counter.h"
-#include "app/fringe/page_error.h"
+#include "app/pages/page_error.h"
 
 namespace Tool {
 

@@ -9,7 +9,7 @@
 #include "app/fringe/photo_geometry.h"
 #include "app/fringe/refine_step.h"
 #include "app/fringe/straightened_photo.h"
-#include "app/fringe/vips_text.h"
+#include "app/pages/vips_text.h"
 
 namespace Tool {
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/fringe/page_error.h"
+#include "app/fringe/exit_codes.h"
 #include "app/fringe/page_photos.h"
 #include "app/fringe/refined_answer.h"
+#include "app/pages/page_error.h"
 
 namespace Tool {
 

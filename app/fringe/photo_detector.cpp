@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/fringe/module_answers.h"
-#include "app/fringe/page_error.h"
+#include "app/pages/page_error.h"
 #include "standin/detect.h"
 
 // The module's folder relative to the program's once installed.

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/fringe/page_loader.h"
 #include "app/fringe/page_result.h"
+#include "app/pages/page_loader.h"
 #include "pageanalysis/refine.h"
 
 namespace Standin {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "app/fringe/options.h"
-#include "app/fringe/page_loader.h"
 #include "app/fringe/page_result.h"
 #include "app/fringe/photo_detector.h"
 #include "app/fringe/refined_answer.h"
+#include "app/pages/page_loader.h"
 
 namespace Tool {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/fringe/page_error.h"
 #include "app/fringe/result_json.h"
+#include "app/pages/page_error.h"
 
 namespace Tool {
 

@@ -3,8 +3,8 @@
 
 #include <vips/vips8>
 
-#include "app/fringe/page_loader.h"
 #include "app/fringe/photo_geometry.h"
+#include "app/pages/page_loader.h"
 
 namespace Tool {
 

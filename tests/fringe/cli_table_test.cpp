@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "app/fringe/page_loader.h"
+#include "app/pages/page_loader.h"
 #include "standin/detect.h"
 #include "tests/fringe/cli_inputs.h"
 #include "tests/fringe/cli_transcript.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "app/fringe/output_dir.h"
-#include "app/fringe/page_error.h"
+#include "app/pages/page_error.h"
 #include "tests/fringe/support/program_run.h"
 #include "tests/support/test_environment.h"
 

@@ -9,10 +9,10 @@
 #include "app/fringe/batch.h"
 #include "app/fringe/cli.h"
 #include "app/fringe/exit_codes.h"
-#include "app/fringe/loader_policy.h"
 #include "app/fringe/merge.h"
 #include "app/fringe/page_counter.h"
 #include "app/fringe/worker.h"
+#include "app/pages/loader_policy.h"
 #include "app/review/from_results.h"
 #include "app/review/review_command.h"
 

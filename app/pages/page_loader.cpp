@@ -1,14 +1,14 @@
 // Decoding with libvips: header checks first, then one decode into memory.
-#include "app/fringe/page_loader.h"
+#include "app/pages/page_loader.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "app/fringe/loader_policy.h"
-#include "app/fringe/page_error.h"
-#include "app/fringe/vips_text.h"
+#include "app/pages/loader_policy.h"
+#include "app/pages/page_error.h"
+#include "app/pages/vips_text.h"
 
 namespace Tool {
 

@@ -1,5 +1,5 @@
 // libvips error texts, cleaned for one-line messages.
-#include "app/fringe/vips_text.h"
+#include "app/pages/vips_text.h"
 
 #include <sstream>
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/fringe/exit_codes.h"
+#include "app/exit_codes.h"
 
 namespace Tool {
 
@@ -14,13 +14,13 @@ enum class ErrorKind { kBadInput, kOutput, kInternal };
 inline int ExitCodeFor(ErrorKind kind) {
   switch (kind) {
     case ErrorKind::kBadInput:
-      return kExitBadInput;
+      return App::kExitBadInput;
     case ErrorKind::kOutput:
-      return kExitCannotWrite;
+      return App::kExitCannotWrite;
     case ErrorKind::kInternal:
-      return kExitInternal;
+      return App::kExitInternal;
   }
-  return kExitInternal;
+  return App::kExitInternal;
 }
 
 inline const char* ErrorKindName(ErrorKind kind) {

@@ -1,6 +1,6 @@
 // The table of loaders libvips does not trust by default, and fringe's
 // verdict on each.
-#include "app/fringe/loader_policy.h"
+#include "app/pages/loader_policy.h"
 
 #include <fcntl.h>
 #include <unistd.h>
