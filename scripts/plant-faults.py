@@ -97,7 +97,7 @@ FAULTS = [
     ("S08", "standin/frame_buffer.cpp", "request.hiPlane >= document.planes", "request.hiPlane > document.planes",
      "plane request check off by one"),
     # The tool.
-    ("T01", "app/fringe/page_loader.cpp", "colourBands >= 3 ? 3 : 1;", "colourBands > 3 ? 3 : 1;",
+    ("T01", "app/pages/page_loader.cpp", "colourBands >= 3 ? 3 : 1;", "colourBands > 3 ? 3 : 1;",
      "three-band images read as gray"),
     ("T02", "app/fringe/photo_detector.cpp", "if (copySide <= 1) return v;", "if (copySide < 1) return v;",
      "copy side test loses its equality"),
