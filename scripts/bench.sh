@@ -12,7 +12,9 @@
 #      build/windows holds the chain timer;
 #   5. every print found and refined on the 600 dpi A4 album scan against
 #      libvips decoding it, and the peak memory against the decoded frame
-#      (skipped when ../shared/realscans is absent).
+#      (skipped when ../shared/realscans is absent);
+#   6. the review page's 200-page grid opening in Debian's Chromium, against
+#      its target of 2 s (the browser test, judged here and only here).
 # Builds the release preset's benchmark and tool first. Other work on the
 # machine slows every figure: the load average is printed with each part.
 #
@@ -32,7 +34,7 @@ done
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${FRINGE_JOBS:-2}" --target fringe_bench fringe_chain_timer \
-  fringe Fringe >/dev/null
+  fringe Fringe fringe_make_pages >/dev/null
 
 load() { echo "(load average $(cut -d' ' -f1-3 /proc/loadavg))"; }
 # verdict VALUE OP LIMIT: "met" or "NOT met".
@@ -161,4 +163,15 @@ if [[ -f "$album" ]]; then
     "(at most 1.5: $(verdict "$memRatio" "<=" 1.5))"
 else
   echo "  skipped: the real scans are not in ../shared/realscans"
+fi
+
+echo
+echo "== 6. The review grid of 200 pages in headless Chromium $(load)"
+if command -v node >/dev/null && [[ -x /usr/bin/chromium ]]; then
+  # Absolute paths: the test works from inside its work folder.
+  FRINGE_GRID_TARGET_MS=2000 bash tests/review/browser/run.sh "$PWD/$bin/fringe" \
+    "$PWD/build/release/tests/fringe/fringe_make_pages" "$work/review" "$work/shots" |
+    grep -E '^# grid|grid opens' || echo "  NOT met, or the browser test failed: see above"
+else
+  echo "  skipped: node and Debian's chromium are needed"
 fi

@@ -1,6 +1,8 @@
 // fringe review in Debian's headless Chromium: the grid, a page, a dragged
 // corner, an outline added and deleted, a save, then `fringe crop --from`
-// making the corrected crop; and the time a 200-page grid takes to open.
+// making the corrected crop; and a 200-page grid opening whole. Its opening time
+// is printed, and judged only when FRINGE_GRID_TARGET_MS is set: the benchmark
+// script sets it, so that a loaded machine never fails the test suite.
 // Usage: node review.test.mjs FRINGE MAKE_PAGES WORK_DIR [SCREENSHOT_DIR]
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -9,8 +11,8 @@ import { chromium } from 'playwright-core';
 
 const [fringe, makePages, work, shots] = process.argv.slice(2);
 const CHROMIUM = process.env.FRINGE_CHROMIUM || '/usr/bin/chromium';
-const GRID_PAGES = 200;         // pages in the timed grid
-const GRID_TARGET_MS = 2000;    // the timed grid must open within this
+const GRID_PAGES = 200;         // pages in the big grid
+const GRID_TARGET_MS = Number(process.env.FRINGE_GRID_TARGET_MS || 0); // 0: not judged
 const CROP_TOLERANCE_PX = 1;    // a corrected crop's sides against the dragged corners
 const DRAG_PX = { x: 30, y: 20 }; // how far the corner is dragged on screen
 
@@ -187,7 +189,9 @@ async function main() {
     const first = await gridOpenMs(page, review.url, GRID_PAGES);
     const again = await gridOpenMs(page, review.url, GRID_PAGES);
     console.log(`# grid of ${GRID_PAGES} pages: first open ${first} ms, opened again ${again} ms`);
-    check(again < GRID_TARGET_MS, `a ${GRID_PAGES}-page grid opens within ${GRID_TARGET_MS} ms`);
+    if (GRID_TARGET_MS > 0) {
+      check(again < GRID_TARGET_MS, `a ${GRID_PAGES}-page grid opens within ${GRID_TARGET_MS} ms`);
+    }
   } finally {
     if (review) await stopReview(review.child);
     await context.close();
