@@ -99,6 +99,14 @@ struct ReadingTuning {
   // paper's edge is the crest's outer side.
   double paperLineReach = 3.0, paperLineRise = 2.0;
 
+  // --- A glow of light along the paper's edge (the side facing the lid's
+  // light on 300-400 dpi scans) ---
+  // A crest at least glowAboveLid gray levels above the lid, within
+  // glowReach samples outside a rise, fading into the lid over at least
+  // glowFall samples (from 90 % to 10 % of its height; paper ends in a
+  // step of 1-2): the paper's edge is the rise, the glow lies outside.
+  double glowAboveLid = 5.0, glowReach = 6.0, glowFall = 3.5;
+
   // --- White margins (white-border and thin-margin pages) ---
   // A thin dark line at the paper's edge (a lid's shadow above a white
   // border) ends at least this many samples inside the edge.

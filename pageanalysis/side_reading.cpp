@@ -104,6 +104,8 @@ class Reader {
       } else {
         r.note = "paper darker than the lid";
       }
+    } else if (Glow(*outer, edge)) {
+      r.note = "paper edge inside a glow of light";
     } else {
       r.note = "paper brighter than the lid";
     }
@@ -284,6 +286,31 @@ class Reader {
       if (at(k) - dip < t_.paperLineRise) return false;
       edge = {fall + 0.5, at(fall) - at(fall + 1), -1};
       return true;
+    }
+    return false;
+  }
+
+  // Light glowing just outside the paper's edge: a crest above the lid that
+  // fades into it slowly, a rise inside it. The rise is the paper's edge.
+  bool Glow(const Candidate& fall, Candidate& edge) const {
+    const auto at = [this](int k) { return p_.mean[static_cast<size_t>(k)]; };
+    int crest = -1;
+    for (int k = static_cast<int>(std::ceil(fall.k - t_.glowReach)); k <= fall.k; ++k) {
+      if (k >= 0 && !std::isnan(at(k)) && (crest < 0 || at(k) > at(crest))) crest = k;
+    }
+    if (crest < 0 || at(crest) < lid_ + t_.glowAboveLid) return false;
+    // From 90 % of the crest's height above the lid down to 10 %.
+    const double height = at(crest) - lid_;
+    int high = crest, low = crest;
+    while (high + 1 < p_.Size() && at(high + 1) >= lid_ + 0.9 * height) ++high;
+    while (low + 1 < p_.Size() && at(low + 1) > lid_ + 0.1 * height) ++low;
+    if (low + 1 >= p_.Size() || std::isnan(at(low + 1)) || low + 1 - high < t_.glowFall)
+      return false;
+    for (const Candidate& c : candidates_) {
+      if (c.polarity > 0 && c.k < crest && c.k >= crest - t_.glowReach) {
+        edge = c;
+        return true;
+      }
     }
     return false;
   }

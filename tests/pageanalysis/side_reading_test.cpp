@@ -165,6 +165,9 @@ TEST(SideReading, EachProfileShape) {
   const Shape paperLine =
       Through({-12, 5,  -11, 20, -10, 55, -9,  76, -8,  92, -7,  89.5, -6,  90, -5,
                96,  -4, 111, -3, 131, -2, 160, -1, 194, 0,  221, 2,    244, 4,  250});
+  // Light glowing outside the paper's edge at 0, fading into the lid over 6 px.
+  const Shape glow =
+      Through({-1, 80, 0, 165, 1, 250, 2, 251, 3, 249, 4, 246, 5, 244, 7, 241, 9, 240});
   const Shape textured = [](double s) { return 120.0 + 20.0 * std::sin(0.3 * s); };
   const Shape bareLid = [](double s) { return 240.0 + 0.5 * std::sin(s); };
   const Shape paleStretch = [](double s) { return Step(s, 0.0, 110.0, 224.0); };
@@ -188,6 +191,8 @@ TEST(SideReading, EachProfileShape) {
        Found().At(0.0, 1.0).Band(false)},
       {"a thin light paper line between a dark picture and the band",
        Profile(paperLine, RoughInside(-10.0)), plain, Found().At(-7.5).Polarity(-1).Band(true)},
+      {"the paper's edge inside a glow of light, not the glow's fall",
+       Profile(glow, RoughInside(-0.5)), plain, Found().At(0.0).Polarity(1)},
       {"dust on the lid is no edge", Profile(dust, RoughInside(-30.0)), plain, Found().At(-30.0)},
       {"a soft ramp leads to the paper, not to its wiggles", Profile(ramp, RoughInside(-20.0)),
        plain, Found().At(-20.0, 1.0)},
