@@ -164,6 +164,7 @@ void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOption
                SideSearch& search, std::array<SideWork, 4>& work) {
   const RefineTuning& t = options.tuning;
   std::array<std::optional<WiderMargin>, 4> wider;
+  int missed = 0;  // sides without a wider margin: past 4 - widerMarginSides none is taken
   for (int k = 0; k < 4; ++k) {
     SideWork& w = work[k];
     if (!w.usable) continue;
@@ -179,9 +180,11 @@ void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOption
     if (w.reading.found && !w.reading.pageEdge && w.reading.paleInside && !w.reading.margin &&
         search.reach.maxMargin > 0.0)
       SearchDeeper(search, w);
-    if (w.reading.found && !w.reading.pageEdge && !w.reading.margin && search.reach.maxMargin > 0.0)
+    if (w.reading.found && !w.reading.pageEdge && !w.reading.margin &&
+        search.reach.maxMargin > 0.0 && missed <= 4 - t.widerMarginSides)
       wider[k] = SearchWiderMargin(search.sampler, search.area, w, search.reach.in,
                                    search.reach.across, search.read, t);
+    if (!wider[k]) ++missed;
   }
   const auto seen = std::count_if(wider.begin(), wider.end(), [](const auto& m) { return m; });
   for (int k = 0; k < 4; ++k) {
