@@ -151,7 +151,12 @@ void SearchDeeper(const SideSearch& search, SideWork& w) {
   AlignedProfile deep = MeasureSide(search.sampler, search.area, w, -deeper,
                                     std::min(search.reach.out, w.reading.offset + t.deeperOut), t);
   SideReading again = ReadSide(deep, search.read);
-  if (again.found && again.margin && std::abs(again.offset - w.reading.offset) <= t.deeperAgree) {
+  // The same paper edge, or the inner side of a band whose outer side the
+  // first reading took (with more of the margin in view, the band stands out).
+  const double outer = again.band ? again.offset + again.bandWidth : again.offset;
+  if (again.found && again.margin &&
+      (std::abs(again.offset - w.reading.offset) <= t.deeperAgree ||
+       std::abs(outer - w.reading.offset) <= t.deeperAgree)) {
     w.profile = std::move(deep);
     w.reading = again;
   }
