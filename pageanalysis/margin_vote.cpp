@@ -21,7 +21,37 @@ double MidShiftBetween(const SideFrame& frame, const Line& outer, const Line& in
   return across(outer) - across(inner);
 }
 
+// The widest margin looked for, px: the outline may be the picture's,
+// narrower than the paper's by two margins.
+double WidestMargin(double across, const RefineTuning& tuning) {
+  const double share = tuning.widestMarginShare;
+  return across * share / (1.0 - 2.0 * share);
+}
+
 }  // namespace
+
+std::optional<WiderMargin> SearchWiderMargin(const GraySampler& sampler, const SampleArea& area,
+                                             const SideWork& w, double in, double across,
+                                             ReadOptions read, const RefineTuning& tuning) {
+  const SideReading& first = w.reading;
+  // On the picture's edge the paper's lies up to the widest margin further
+  // out; beyond it the lid is needed to tell the margin from it.
+  const bool outward = first.polarity > 0 && !first.band && !first.paleInside &&
+                       first.lid >= read.tuning.marginMinLevel;
+  if (!outward && !first.paleInside) return std::nullopt;
+  const double widest = WidestMargin(across, tuning);
+  read.maxMarginWidth = widest;
+  const double from = first.offset - (outward ? in : in + widest);
+  const double to = first.offset + (outward ? widest + tuning.deeperOut : tuning.deeperOut);
+  WiderMargin wider{MeasureSide(sampler, area, w, from, to, tuning), {}};
+  wider.reading = ReadSide(wider.profile, read);
+  const SideReading& again = wider.reading;
+  if (!again.found || !again.margin || again.pageEdge) return std::nullopt;
+  const double agreeAt = outward ? again.innerOffset : again.offset;
+  if (std::abs(agreeAt - first.offset) > tuning.deeperAgree) return std::nullopt;
+  wider.reading.note += " (margin found in a wider search)";
+  return wider;
+}
 
 MarginVote VoteMargin(const GraySampler& sampler, const SampleArea& area,
                       std::array<SideWork, 4>& work, double across, double maxMargin,
@@ -38,11 +68,17 @@ MarginVote VoteMargin(const GraySampler& sampler, const SampleArea& area,
     vote.margin =
         std::abs(widths[0] - widths[1]) <=
         std::max(tuning.marginAgreeMin, tuning.marginAgreeShare * std::max(widths[0], widths[1]));
+  const bool wider = std::any_of(work.begin(), work.end(), [](const SideWork& w) {
+    return w.widerMargin && w.innerFound && w.result.status != SideStatus::kKept;
+  });
+  if (wider && widths.size() < static_cast<size_t>(tuning.widerMarginSides)) vote.margin = false;
   if (vote.margin && AnyGreyMargin(work))
-    vote.margin = GreyMarginHolds(work, widths, across, maxMargin, tuning);
+    vote.margin = GreyMarginHolds(work, widths, across,
+                                  wider ? WidestMargin(across, tuning) : maxMargin, tuning);
   if (!vote.margin) return vote;
   std::sort(widths.begin(), widths.end());
   const double width = widths[widths.size() / 2];
+  vote.width = width;
   for (int k = 0; k < 4; ++k) {
     SideWork& w = work[k];
     if (w.innerFound && w.result.status != SideStatus::kKept) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "pageanalysis/refine_tuning.h"
 #include "pageanalysis/side_placing.h"
@@ -12,8 +13,24 @@ namespace PageAnalysis {
 
 struct MarginVote {
   bool margin = false;
+  double width = 0.0;           // px, the sides' median margin width
   std::array<Line, 4> inner{};  // the picture's edge per side, when margin
 };
+
+// A margin wider than the first search reached, looked for again from a
+// side read without one: outward past a dark-inside step against a pale page
+// (the step may be the picture's edge), or deeper in from a pale stretch
+// inside the paper's edge. Found when the new reading's margin has its paper
+// edge (deeper in) or its inner edge (outward) on the step first read. in:
+// px read inward of that step; across: px, the outline's short side; read:
+// the first reading's options.
+struct WiderMargin {
+  AlignedProfile profile;
+  SideReading reading;
+};
+std::optional<WiderMargin> SearchWiderMargin(const GraySampler& sampler, const SampleArea& area,
+                                             const SideWork& w, double in, double across,
+                                             ReadOptions read, const RefineTuning& tuning);
 
 // Two sides whose margin widths agree, or three or more, make a margin. A
 // side that saw only the picture's edge has its paper edge moved out by the

@@ -83,6 +83,30 @@ struct ReadingTuning {
   // How much brighter than the picture inside it such a band lies (gray levels).
   double deepBandAbovePicture = 20.0;
 
+  // --- Narrow shadow bands (a 400 dpi scan's 2-3 px lid shadow) ---
+  // The smoothed gradient runs such a band's two steps into one; they are
+  // read from one-sample rises instead: the inner step narrowBandMin to
+  // narrowBandMax samples inside the outer one, rising at least
+  // narrowStepShare as much, and a shoulder between them where the rise falls
+  // to at most narrowShoulderShare of the inner step's (a soft edge has none).
+  double narrowBandMin = 1.5, narrowBandMax = 5.0;
+  double narrowStepShare = 0.3, narrowShoulderShare = 0.6;
+
+  // --- A thin light paper edge inside a band (real 600 dpi prints) ---
+  // Between a dark picture and the band a light line of paper 1-3 px wide:
+  // a crest within paperLineReach samples outside the band's inner step,
+  // at least paperLineRise gray levels above the band just outside it. The
+  // paper's edge is the crest's outer side.
+  double paperLineReach = 3.0, paperLineRise = 2.0;
+
+  // --- A glow of light along the paper's edge (the side facing the lid's
+  // light on 300-400 dpi scans) ---
+  // A crest at least glowAboveLid gray levels above the lid, within
+  // glowReach samples outside a rise, fading into the lid over at least
+  // glowFall samples (from 90 % to 10 % of its height; paper ends in a
+  // step of 1-2): the paper's edge is the rise, the glow lies outside.
+  double glowAboveLid = 5.0, glowReach = 6.0, glowFall = 3.5;
+
   // --- White margins (white-border and thin-margin pages) ---
   // A thin dark line at the paper's edge (a lid's shadow above a white
   // border) ends at least this many samples inside the edge.

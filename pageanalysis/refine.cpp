@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,16 +151,25 @@ void SearchDeeper(const SideSearch& search, SideWork& w) {
   AlignedProfile deep = MeasureSide(search.sampler, search.area, w, -deeper,
                                     std::min(search.reach.out, w.reading.offset + t.deeperOut), t);
   SideReading again = ReadSide(deep, search.read);
-  if (again.found && again.margin && std::abs(again.offset - w.reading.offset) <= t.deeperAgree) {
+  // The same paper edge, or the inner side of a band whose outer side the
+  // first reading took (with more of the margin in view, the band stands out).
+  const double outer = again.band ? again.offset + again.bandWidth : again.offset;
+  if (again.found && again.margin &&
+      (std::abs(again.offset - w.reading.offset) <= t.deeperAgree ||
+       std::abs(outer - w.reading.offset) <= t.deeperAgree)) {
     w.profile = std::move(deep);
     w.reading = again;
   }
 }
 
 // Each side read for the paper's edge, searched again where needed, placed.
+// A margin beyond the first search's reach is taken only where enough sides
+// show one: a picture's own edge behind a pale stretch shows on one or two.
 void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOptions& options,
                SideSearch& search, std::array<SideWork, 4>& work) {
   const RefineTuning& t = options.tuning;
+  std::array<std::optional<WiderMargin>, 4> wider;
+  int missed = 0;  // sides without a wider margin: past 4 - widerMarginSides none is taken
   for (int k = 0; k < 4; ++k) {
     SideWork& w = work[k];
     if (!w.usable) continue;
@@ -175,6 +185,21 @@ void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOption
     if (w.reading.found && !w.reading.pageEdge && w.reading.paleInside && !w.reading.margin &&
         search.reach.maxMargin > 0.0)
       SearchDeeper(search, w);
+    if (w.reading.found && !w.reading.pageEdge && !w.reading.margin &&
+        search.reach.maxMargin > 0.0 && missed <= 4 - t.widerMarginSides)
+      wider[k] = SearchWiderMargin(search.sampler, search.area, w, search.reach.in,
+                                   search.reach.across, search.read, t);
+    if (!wider[k]) ++missed;
+  }
+  const auto seen = std::count_if(wider.begin(), wider.end(), [](const auto& m) { return m; });
+  for (int k = 0; k < 4; ++k) {
+    SideWork& w = work[k];
+    if (!w.usable) continue;
+    if (wider[k] && seen >= t.widerMarginSides) {
+      w.profile = std::move(wider[k]->profile);
+      w.reading = wider[k]->reading;
+      w.widerMargin = true;
+    }
     if (options.inspect) options.inspect(k, w.profile, w.reading);
     PlaceSide(search.sampler, search.area, w, t);
   }
@@ -235,14 +260,15 @@ int ClearSides(const std::array<SideWork, 4>& work, const RefineTuning& tuning) 
 // and a little more for their turn; further means two sides met at a
 // glancing angle.
 bool CornersStayNear(const Quad& corners, const Quad& module, const std::array<SideWork, 4>& work,
-                     const Reach& reach, bool margin, const RefineTuning& tuning) {
+                     const Reach& reach, bool margin, double marginWidth,
+                     const RefineTuning& tuning) {
   for (int k = 0; k < 4; ++k) {
     const SideResult& a = work[k].result;
     const SideResult& b = work[(k + 3) % 4].result;
     const bool offPage = a.status == SideStatus::kPageEdge || b.status == SideStatus::kPageEdge;
     const double limit = std::abs(a.shift) + std::abs(b.shift) +
                          tuning.cornerSlackShare * reach.across + tuning.cornerSlack +
-                         (margin ? reach.maxMargin : 0.0);
+                         (margin ? std::max(reach.maxMargin, marginWidth) : 0.0);
     if (!offPage && Distance(corners[k], module[k]) > limit) return false;
   }
   return true;
@@ -284,7 +310,7 @@ void Accept(const Quad& module, double moduleAngle, const std::array<SideWork, 4
     out.reason = "the refined sides do not meet in an outline";
     return;
   }
-  if (!CornersStayNear(*corners, module, work, reach, vote.margin, tuning)) {
+  if (!CornersStayNear(*corners, module, work, reach, vote.margin, vote.width, tuning)) {
     out.status = RefineStatus::kKept;
     out.reason = "the refined outline strays too far from the module's";
     return;

@@ -15,6 +15,13 @@ struct RefineTuning {
   // Widest margin looked for: share of `across`, and px kept clear of the end
   // of the first search band so that a margin's outer edge is seen there.
   double maxMarginShare = 0.12, marginClearance = 12.0;
+  // Real borders run to this share of `across`: a margin wider than the first
+  // search reached is looked for again, outward from a side on the picture's
+  // edge or deeper in from one on the paper's, and believed only when at
+  // least widerMarginSides sides show it (a picture's own edge inside a
+  // borderless print is seen on one side or two).
+  double widestMarginShare = 0.15;
+  int widerMarginSides = 3;
   // The wider second search when a side is not found (bed strips, dust, a
   // picture edge taken for the paper's): times the reach, and at most this
   // share of `across` inward.

@@ -23,6 +23,7 @@ struct SideWork {
   SideResult result;
   bool innerFound = false;
   Line inner{};
+  bool widerMargin = false;  // its margin was found beyond the first search's reach
 };
 
 // Lines averaged along the side per edge position for a profile value's noise.

@@ -92,14 +92,20 @@ class Reader {
           break;
         }
       }
+      Candidate narrow;
+      if (inner == nullptr && NarrowBand(*outer, narrow)) inner = &narrow;
       if (inner != nullptr) {
         r.band = true;
-        r.bandWidth = (outer->k - inner->k) * p_.sStep;
         edge = *inner;
         r.note = "paper edge inside a shadow band";
+        if (inner->polarity > 0 && PaperLine(*inner, outer->k, edge))
+          r.note = "paper edge outside a thin light line, inside a shadow band";
+        r.bandWidth = (outer->k - edge.k) * p_.sStep;
       } else {
         r.note = "paper darker than the lid";
       }
+    } else if (Glow(*outer, edge)) {
+      r.note = "paper edge inside a glow of light";
     } else {
       r.note = "paper brighter than the lid";
     }
@@ -257,6 +263,86 @@ class Reader {
     if (std::isnan(inside) || std::isnan(insideFarRough)) return false;
     return std::abs(inside - level) >= t_.insideLevelStep ||
            insideFarRough >= std::max(CalmLimit(), t_.insideRoughFactor * bandRough);
+  }
+
+  // A thin light line of paper just outside a dark picture, then the band:
+  // the profile crests outside the band's inner step and dips again before
+  // the band's outer one. The paper's edge is the steepest fall past the crest.
+  bool PaperLine(const Candidate& inner, double outerK, Candidate& edge) const {
+    const int from = static_cast<int>(std::ceil(inner.k));
+    const int to = std::min(static_cast<int>(std::floor(inner.k + t_.paperLineReach)),
+                            static_cast<int>(std::floor(outerK)) - 2);
+    const auto at = [this](int k) { return p_.mean[static_cast<size_t>(k)]; };
+    for (int k = from; k <= to; ++k) {
+      if (std::isnan(at(k)) || std::isnan(at(k + 1)) || at(k) < at(k + 1)) continue;
+      // The crest, then the band's lowest point before the outer step.
+      double dip = at(k + 1);
+      int fall = k;
+      for (int j = k + 1; j < outerK && !std::isnan(at(j)); ++j) {
+        if (at(j) > dip) break;
+        if (at(j - 1) - at(j) > at(fall) - at(fall + 1)) fall = j - 1;
+        dip = at(j);
+      }
+      if (at(k) - dip < t_.paperLineRise) return false;
+      edge = {fall + 0.5, at(fall) - at(fall + 1), -1};
+      return true;
+    }
+    return false;
+  }
+
+  // Light glowing just outside the paper's edge: a crest above the lid that
+  // fades into it slowly, a rise inside it. The rise is the paper's edge.
+  bool Glow(const Candidate& fall, Candidate& edge) const {
+    const auto at = [this](int k) { return p_.mean[static_cast<size_t>(k)]; };
+    int crest = -1;
+    for (int k = static_cast<int>(std::ceil(fall.k - t_.glowReach)); k <= fall.k; ++k) {
+      if (k >= 0 && !std::isnan(at(k)) && (crest < 0 || at(k) > at(crest))) crest = k;
+    }
+    if (crest < 0 || at(crest) < lid_ + t_.glowAboveLid) return false;
+    // From 90 % of the crest's height above the lid down to 10 %.
+    const double height = at(crest) - lid_;
+    int high = crest, low = crest;
+    while (high + 1 < p_.Size() && at(high + 1) >= lid_ + 0.9 * height) ++high;
+    while (low + 1 < p_.Size() && at(low + 1) > lid_ + 0.1 * height) ++low;
+    if (low + 1 >= p_.Size() || std::isnan(at(low + 1)) || low + 1 - high < t_.glowFall)
+      return false;
+    for (const Candidate& c : candidates_) {
+      if (c.polarity > 0 && c.k < crest && c.k >= crest - t_.glowReach) {
+        edge = c;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A band too narrow for the smoothed gradient to part its steps: the
+  // inner step from one-sample rises, a shoulder between it and the outer,
+  // then the band's own checks.
+  bool NarrowBand(const Candidate& outer, Candidate& inner) const {
+    const auto rise = [this](int j) {  // from j to j + 1
+      const double a = p_.mean[static_cast<size_t>(j)], b = p_.mean[static_cast<size_t>(j + 1)];
+      return std::isnan(a) || std::isnan(b) ? kNaN : b - a;
+    };
+    const int outerJ = static_cast<int>(std::floor(outer.k - 0.5));
+    const int last = static_cast<int>(std::ceil(outer.k - t_.narrowBandMax));
+    if (last < 1 || outerJ + 1 >= p_.Size()) return false;
+    const double outerRise = std::max(rise(outerJ), rise(outerJ + 1));
+    double shoulder = kNaN;
+    for (int j = static_cast<int>(std::floor(outer.k - 0.5 - t_.narrowBandMin)); j >= last; --j) {
+      const double d = rise(j);
+      const double between = rise(j + 1);
+      if (std::isnan(d) || std::isnan(between) || std::isnan(outerRise)) return false;
+      shoulder = std::isnan(shoulder) ? between : std::min(shoulder, between);
+      if (d < between || d <= rise(j - 1) || d < gradThreshold_ ||
+          d < t_.narrowStepShare * outerRise || shoulder > t_.narrowShoulderShare * d)
+        continue;
+      const double a = rise(j - 1), c = between;
+      const double denom = a - 2.0 * d + c;
+      const double shift = denom < 0.0 ? std::clamp(0.5 * (a - c) / denom, -0.5, 0.5) : 0.0;
+      inner = {j + 0.5 + shift, d, 1};
+      return IsBand(inner.k, outer.k);
+    }
+    return false;
   }
 
   // A deep grey band beside a darker picture: its steps wander a little

@@ -119,7 +119,8 @@ std::string RealScanTable(const std::vector<PageOutcome>& outcomes) {
       "(px) | refinement |\n|---|---:|---:|---:|---|\n";
   std::vector<double> raw, refined;
   for (const PageOutcome& o : outcomes) {
-    std::string picture = "-";
+    // Whether a white margin was found on every print; its error where the truth has one.
+    std::string picture = o.margin ? "found" : "none";
     if (o.pictureError) picture = o.margin ? Fixed(*o.pictureError, 1) : "not found";
     t += "| " + o.name + " | " + WorstCorner(o.raw) + " | " + WorstCorner(o.refined) + " | " +
          picture + " | " + o.status + " |\n";

@@ -170,6 +170,9 @@ TEST(RefineCases, EachPageEffectRecognised) {
       {"a white margin gives paper and picture", Recipe(HardKind::kWhiteBorder, 1), 2.0, picture},
       {"a white margin gives paper and picture", Recipe(HardKind::kWhiteBorder, 2), 2.0, picture},
       {"a white margin gives paper and picture", Recipe(HardKind::kWhiteBorder, 3), 2.0, picture},
+      // A band outside the top shows as one only once more of the margin is in view.
+      {"a margin deeper than the first look, behind a band",
+       Synth::MakeHardPageRecipe(HardKind::kWhiteBorder, 8360, 1500, 2000), 2.0, picture},
       // Left and right sides turn 0.2 degrees further than top and bottom.
       {"a sheet that is not rectangular is followed", sheared, 1.0,
        [](const Outcome& o) {

@@ -54,6 +54,16 @@ double WhiteMarginButOnTheRight(int x, int y) {
   return x < 135 || y < 115 || y >= 345 ? 250.0 : Texture(x, y);
 }
 
+// A white margin 36 px wide (14 % of the paper's short side, beyond the
+// first search), or the same pale stretch on the top and left only, where it
+// is the picture's own: the inner step is the picture's edge.
+double WideMargin(int x, int y) {
+  return x < 156 || x >= 444 || y < 136 || y >= 324 ? 250.0 : Texture(x, y);
+}
+double PaleTopLeft(int x, int y) {
+  return x < 156 || y < 136 ? 250.0 : Texture(x, y);
+}
+
 // A 640 x 480 gray page: the lid, with a photo over [120, 480) x [100, 360).
 std::vector<uint8_t> Paint(double (*photo)(int, int)) {
   std::vector<uint8_t> pixels(640 * 480);
@@ -101,6 +111,15 @@ void ExpectRightKept(const Refinement& r, const ModuleAnswer&) {
   EXPECT_NEAR(r.outline[0].x, 119.5, 0.3);
 }
 
+// The paper's outline and the picture's inside WideMargin's border.
+void ExpectWideMargin(const Refinement& r, const ModuleAnswer&) {
+  ASSERT_TRUE(r.margin);
+  EXPECT_NEAR(r.outline[2].x, 479.5, 1.0);
+  EXPECT_NEAR(r.outline[2].y, 359.5, 1.0);
+  EXPECT_NEAR(r.picture[0].x, 155.5, 1.0);
+  EXPECT_NEAR(r.picture[0].y, 135.5, 1.0);
+}
+
 TEST(RefineFallback, StatusAndOutlineOfEachCase) {
   const auto same = [](ModuleAnswer&) {};
   const std::vector<Row> rows = {
@@ -136,6 +155,21 @@ TEST(RefineFallback, StatusAndOutlineOfEachCase) {
          EXPECT_EQ(r.sides[kRight].status, SideStatus::kInferred);
          EXPECT_NEAR(r.outline[1].x, 479.5, 1.0);
          EXPECT_NEAR(r.picture[1].x, 464.5, 1.0);
+       }},
+      {"a margin wider than the first search, from the paper's edge", WideMargin, same, false,
+       RefineStatus::kRefined, ExpectWideMargin},
+      // The module's box on the picture: the paper's edge lies a margin further out.
+      {"a margin wider than the first search, from the picture's edge", WideMargin,
+       [](ModuleAnswer& a) {
+         a.corners = {Vec2{153, 133}, Vec2{446, 133}, Vec2{446, 326}, Vec2{153, 326}};
+       },
+       false, RefineStatus::kRefined, ExpectWideMargin},
+      {"a pale stretch on two sides is the picture's, no wide margin", PaleTopLeft, same, false,
+       RefineStatus::kRefined,
+       [](const Refinement& r, const ModuleAnswer&) {
+         EXPECT_FALSE(r.margin);
+         EXPECT_NEAR(r.outline[0].x, 119.5, 0.5);
+         EXPECT_NEAR(r.outline[0].y, 99.5, 0.5);
        }},
       {"nothing on the page means no photo", Lid, same, false, RefineStatus::kNoPhoto,
        [](const Refinement& r, const ModuleAnswer&) { EXPECT_FALSE(r.reason.empty()); }},

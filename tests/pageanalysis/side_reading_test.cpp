@@ -22,6 +22,17 @@ double Step(double s, double at, double a, double b) {
   return a + (b - a) * std::clamp((s - at) / 1.5 + 0.5, 0.0, 1.0);
 }
 
+// Straight between points given as s, value, s, value...; flat beyond the ends.
+Shape Through(std::vector<double> p) {
+  return [p](double s) {
+    if (s <= p[0]) return p[1];
+    for (size_t i = 2; i + 1 < p.size(); i += 2) {
+      if (s <= p[i]) return p[i - 1] + (p[i + 1] - p[i - 1]) * (s - p[i - 2]) / (p[i] - p[i - 2]);
+    }
+    return p.back();
+  };
+}
+
 // Textured picture inside `edge`, calm page outside.
 Shape RoughInside(double edge) {
   return [edge](double s) { return s < edge ? 8.0 : 1.0; };
@@ -144,6 +155,19 @@ TEST(SideReading, EachProfileShape) {
     if (s < -18.0) return Step(s, -30.0, 100.0, 250.0);
     return s < -3.0 ? Step(s, -7.0, 250.0, 150.0) : Step(s, 0.0, 150.0, 240.0);
   };
+  // A band 3-4 px wide whose rise only slows between its steps: smoothing
+  // runs them into one (a 400 dpi scan's lid shadow).
+  const Shape narrowBand = Through(
+      {-4, 81, -3, 87, -2, 104, -1, 113, 0, 119, 1, 151, 2, 188, 3, 214, 4, 226, 5, 232, 6, 233});
+  // A soft edge rises without a shoulder.
+  const Shape softEdge = Through({-4, 81, -3, 90, -1, 130, 1, 190, 3, 226, 5, 233});
+  // A dark picture, a light line of paper cresting at -8, the band, the lid.
+  const Shape paperLine =
+      Through({-12, 5,  -11, 20, -10, 55, -9,  76, -8,  92, -7,  89.5, -6,  90, -5,
+               96,  -4, 111, -3, 131, -2, 160, -1, 194, 0,  221, 2,    244, 4,  250});
+  // Light glowing outside the paper's edge at 0, fading into the lid over 6 px.
+  const Shape glow =
+      Through({-1, 80, 0, 165, 1, 250, 2, 251, 3, 249, 4, 246, 5, 244, 7, 241, 9, 240});
   const Shape textured = [](double s) { return 120.0 + 20.0 * std::sin(0.3 * s); };
   const Shape bareLid = [](double s) { return 240.0 + 0.5 * std::sin(s); };
   const Shape paleStretch = [](double s) { return Step(s, 0.0, 110.0, 224.0); };
@@ -161,6 +185,14 @@ TEST(SideReading, EachProfileShape) {
        Found().At(-8.0).Polarity(1).Band(true)},
       {"a wide dark stretch is no band", Profile(wideDark, RoughInside(-16.0)), plain,
        Found().At(0.0).Band(false)},
+      {"the inner side of a band too narrow to smooth", Profile(narrowBand, RoughInside(-3.0)),
+       plain, Found().At(-2.5).Polarity(1).Band(true)},
+      {"a soft edge is no narrow band", Profile(softEdge, RoughInside(-3.0)), plain,
+       Found().At(0.0, 1.0).Band(false)},
+      {"a thin light paper line between a dark picture and the band",
+       Profile(paperLine, RoughInside(-10.0)), plain, Found().At(-7.5).Polarity(-1).Band(true)},
+      {"the paper's edge inside a glow of light, not the glow's fall",
+       Profile(glow, RoughInside(-0.5)), plain, Found().At(0.0).Polarity(1)},
       {"dust on the lid is no edge", Profile(dust, RoughInside(-30.0)), plain, Found().At(-30.0)},
       {"a soft ramp leads to the paper, not to its wiggles", Profile(ramp, RoughInside(-20.0)),
        plain, Found().At(-20.0, 1.0)},
