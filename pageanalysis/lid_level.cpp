@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace PageAnalysis {
@@ -194,12 +195,29 @@ bool NeedsLevelling(double level, double spread, const LidTuning& t) {
   return level < t.levelBelow || spread > t.levelSpreadAbove;
 }
 
-void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels,
-              const LidTuning& t) {
-  const PageImage view{width,    height,        channels,
-                       channels, pixels.data(), static_cast<std::ptrdiff_t>(width) * channels};
-  const LidEstimate lid = EstimateLid(view, t);
-  if (lid.level <= 0.0) return;
+void CopyTight(const PageImage& from, uint8_t* to) {
+  const size_t rowValues = static_cast<size_t>(from.width) * static_cast<size_t>(from.channels);
+  for (int y = 0; y < from.height; ++y) {
+    const uint8_t* src = from.pixels + static_cast<std::ptrdiff_t>(y) * from.rowBytes;
+    uint8_t* dst = to + static_cast<size_t>(y) * rowValues;
+    if (from.pixelBytes == from.channels) {  // no alpha between the pixels: one copy a row
+      std::memcpy(dst, src, rowValues);
+      continue;
+    }
+    for (int x = 0; x < from.width; ++x)
+      for (int c = 0; c < from.channels; ++c)
+        dst[x * from.channels + c] = src[x * from.pixelBytes + c];
+  }
+}
+
+void LevelLid(const PageImage& from, const LidEstimate& lid, uint8_t* to, const LidTuning& t) {
+  if (lid.level <= 0.0) {
+    CopyTight(from, to);
+    return;
+  }
+  const int width = from.width;
+  const int height = from.height;
+  const int channels = from.channels;
   // Along a row the surface is a quadratic in u alone: its coefficients once
   // per row. The row's gains go into a buffer, one per value, so that the
   // loop over the values (one multiplication each) is vectorised; the
@@ -217,10 +235,21 @@ void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels,
       const double gain = t.levelledWhite / std::max(t.surfaceFloor, a + (b + k[3] * u) * u);
       for (int c = 0; c < channels; ++c) gains[static_cast<size_t>(x * channels + c)] = gain;
     }
-    uint8_t* p = pixels.data() + static_cast<size_t>(y) * rowValues;
+    const uint8_t* src = from.pixels + static_cast<std::ptrdiff_t>(y) * from.rowBytes;
+    uint8_t* dst = to + static_cast<size_t>(y) * rowValues;
     const double* g = gains.data();
-    for (size_t i = 0; i < rowValues; ++i)
-      p[i] = static_cast<uint8_t>(static_cast<int>(std::min(255.0, p[i] * g[i] + 0.5)));
+    if (from.pixelBytes == channels) {
+      for (size_t i = 0; i < rowValues; ++i)
+        dst[i] = static_cast<uint8_t>(static_cast<int>(std::min(255.0, src[i] * g[i] + 0.5)));
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        const auto i = static_cast<size_t>(x * channels + c);
+        dst[i] = static_cast<uint8_t>(
+            static_cast<int>(std::min(255.0, src[x * from.pixelBytes + c] * g[i] + 0.5)));
+      }
+    }
   }
 }
 

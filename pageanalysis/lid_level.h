@@ -31,9 +31,14 @@ double LidAt(const LidEstimate& lid, double u, double v);
 // A lid dark or uneven enough to hurt the module's darkness profiles.
 bool NeedsLevelling(double level, double spread, const LidTuning& tuning = {});
 
-// Divides a tight interleaved copy by the lid's surface so that the lid
-// becomes an even gray (tuning.levelledWhite, 245).
-void LevelLid(std::vector<uint8_t>& pixels, int width, int height, int channels,
+// Writes the page divided by the lid's surface (the page's own estimate)
+// into `to`, tight rows of width x channels values without alpha, so that the
+// lid becomes an even gray (tuning.levelledWhite, 245). Copying and levelling
+// are one pass over the page: at 600 dpi each pass is a hundred megabytes.
+void LevelLid(const PageImage& from, const LidEstimate& lid, uint8_t* to,
               const LidTuning& tuning = {});
+
+// Copies the page into `to` as tight rows without alpha.
+void CopyTight(const PageImage& from, uint8_t* to);
 
 }  // namespace PageAnalysis

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "pageanalysis/lid_level.h"
@@ -92,7 +91,7 @@ int FindBedStrip(const GraySampler& g, int edge, double lid, const PrepTuning& t
   return w + t.stripSoftEdge;  // past the strip's soft edge
 }
 
-void BoxSmooth(std::vector<uint8_t>& pixels, int width, int height, int channels, int box) {
+void BoxSmooth(uint8_t* pixels, int width, int height, int channels, int box) {
   const int r = box / 2;
   std::vector<int> line(static_cast<size_t>(std::max(width, height)));
   auto pass = [&](int count, int length, auto at) {
@@ -181,32 +180,23 @@ PreparedPage PreparePage(const PageImage& page, const PrepareOptions& options) {
   const bool level = options.levelLid && NeedsLevelling(s.lidLevel, s.lidSpread, t.lid);
   if (!smooth && !level) return out;
 
-  // A tight copy of the page for the module.
-  out.pixels.resize(static_cast<size_t>(page.width) * static_cast<size_t>(page.height) *
-                    static_cast<size_t>(page.channels));
-  for (int y = 0; y < page.height; ++y) {
-    const uint8_t* src = page.pixels + static_cast<std::ptrdiff_t>(y) * page.rowBytes;
-    uint8_t* dst = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(page.width) *
-                                           static_cast<size_t>(page.channels);
-    if (page.pixelBytes == page.channels) {  // no alpha between the pixels: one copy a row
-      std::memcpy(dst, src, static_cast<size_t>(page.width) * static_cast<size_t>(page.channels));
-      continue;
-    }
-    for (int x = 0; x < page.width; ++x)
-      for (int c = 0; c < page.channels; ++c)
-        dst[x * page.channels + c] = src[x * page.pixelBytes + c];
-  }
-  out.view = PageImage{page.width,        page.height,
-                       page.channels,     page.channels,
-                       out.pixels.data(), static_cast<std::ptrdiff_t>(page.width) * page.channels};
+  // A tight copy of the page for the module, levelled on the way when asked.
+  out.pixels = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(page.width) *
+                                                         static_cast<size_t>(page.height) *
+                                                         static_cast<size_t>(page.channels));
+  out.view = PageImage{page.width,       page.height,
+                       page.channels,    page.channels,
+                       out.pixels.get(), static_cast<std::ptrdiff_t>(page.width) * page.channels};
   if (level) {
-    LevelLid(out.pixels, page.width, page.height, page.channels, t.lid);
+    LevelLid(page, s.lid, out.pixels.get(), t.lid);
     out.steps.push_back({"level-lid", Describe("level", s.lidLevel, s.lidSpread)});
+  } else {
+    CopyTight(page, out.pixels.get());
   }
   if (smooth) {
     const int box = std::clamp(static_cast<int>(std::ceil(effectiveNoise / t.noisePerBoxPx)) | 1,
                                t.boxMin, t.boxMax);
-    BoxSmooth(out.pixels, page.width, page.height, page.channels, box);
+    BoxSmooth(out.pixels.get(), page.width, page.height, page.channels, box);
     out.steps.push_back({"smooth-noise", Describe("smooth", s.noise, box)});
   }
   return out;

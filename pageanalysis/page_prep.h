@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,8 +45,10 @@ PageSurvey SurveyPage(const PageImage& page, const PrepTuning& tuning = {});
 struct PreparedPage {
   std::vector<Preparation> steps;  // empty: the module sees the page as it is
   std::optional<FilterRect> filterRect;
-  std::vector<uint8_t> pixels;  // the prepared copy, when one was needed
-  PageImage view;               // what the module should see: the page or the copy
+  // The prepared copy (tight rows, no alpha), when one was needed. Left
+  // uninitialised until written: zeroing a 600 dpi page first costs a pass.
+  std::unique_ptr<uint8_t[]> pixels;
+  PageImage view;  // what the module should see: the page or the copy
   PageSurvey survey;
 };
 

@@ -59,17 +59,15 @@ void Prepare(benchmark::State& state, BenchPage& page) {
   for (auto _ : state) benchmark::DoNotOptimize(PageAnalysis::PreparePage(page.page.page.View()));
 }
 
-// Levels a fresh copy each time, as preparation does.
+// The levelled copy alone, into a buffer already touched (preparation's own
+// figure includes a fresh one).
 void LevelLid(benchmark::State& state, BenchPage& page) {
   const PageAnalysis::PageImage view = page.page.page.View();
-  std::vector<uint8_t> pixels;
+  const PageAnalysis::LidEstimate lid = PageAnalysis::EstimateLid(view);
+  std::vector<uint8_t> pixels(static_cast<size_t>(view.width) * static_cast<size_t>(view.height) *
+                              static_cast<size_t>(view.channels));
   for (auto _ : state) {
-    state.PauseTiming();
-    pixels.assign(view.pixels, view.pixels + static_cast<size_t>(view.width) *
-                                                 static_cast<size_t>(view.height) *
-                                                 static_cast<size_t>(view.channels));
-    state.ResumeTiming();
-    PageAnalysis::LevelLid(pixels, view.width, view.height, view.channels);
+    PageAnalysis::LevelLid(view, lid, pixels.data());
     benchmark::DoNotOptimize(pixels.data());
   }
 }

@@ -39,7 +39,7 @@ TEST(PagePrep, FindsABedStripOnEachEdge) {
     ASSERT_TRUE(prepared.filterRect);
     ASSERT_EQ(prepared.steps.size(), 1u);
     EXPECT_EQ(prepared.steps[0].kind, "bed-strip");
-    EXPECT_TRUE(prepared.pixels.empty());  // a filter rectangle needs no copy
+    EXPECT_EQ(prepared.pixels, nullptr);  // a filter rectangle needs no copy
     const FilterRect& r = *prepared.filterRect;
     const int cut = survey.bedStrip[static_cast<size_t>(edge)];
     const FilterRect expected{edge == 0 ? cut : 0, edge == 3 ? cut : 0, edge == 2 ? 760 - cut : 760,
@@ -76,8 +76,8 @@ TEST(PagePrep, MeasuresNoiseAndSmoothsOnlyHeavyNoise) {
   PreparedPage prepared = PreparePage(ViewOf(noisy.page));
   ASSERT_EQ(prepared.steps.size(), 1u);
   EXPECT_EQ(prepared.steps[0].kind, "smooth-noise");
-  ASSERT_FALSE(prepared.pixels.empty());
-  EXPECT_EQ(prepared.view.pixels, prepared.pixels.data());
+  ASSERT_NE(prepared.pixels, nullptr);
+  EXPECT_EQ(prepared.view.pixels, prepared.pixels.get());
   // The copy is calmer, the page itself untouched.
   EXPECT_LT(SurveyPage(prepared.view).noise, 0.5 * survey.noise);
   EXPECT_EQ(noisy.page.pixels, Synth::GenerateHardPage(recipe).page.pixels);
