@@ -114,6 +114,29 @@ std::pair<size_t, size_t> LidPart(const std::vector<LineRead>& reads, size_t fro
       from = at + soft;
     }
   }
+  // A border brighter than the lid with a shadow ramp beside it, not flat
+  // lid, shows no step between two flat stretches: a flat stretch ending the
+  // run at a level above the lid's is left out as it stands.
+  const auto brightEnd = [&](bool low) -> size_t {
+    // The run's last lines may still catch the picture's soft edge.
+    size_t skip = 0;
+    const auto line = [&](size_t n) { return reads[low ? from + n : to - 1 - n]; };
+    while (skip < soft && skip < to - from && line(skip).lidShare < t.gapShare) ++skip;
+    size_t n = skip;
+    double sum = 0.0;
+    for (; n < to - from; ++n) {
+      if (line(n).lidShare < t.gapShare) break;
+      if (n > skip &&
+          std::abs(line(n).level - sum / static_cast<double>(n - skip)) > 0.5 * t.borderStep)
+        break;
+      sum += line(n).level;
+    }
+    const size_t lines = n - skip;
+    const bool bright = lines >= w && sum / static_cast<double>(lines) > lid + t.borderStep;
+    return bright && n + soft < to - from ? n : 0;
+  };
+  if (const size_t n = brightEnd(true); n > 0) from += n + soft;
+  if (const size_t n = brightEnd(false); n > 0) to -= n + soft;
   return {from, to};
 }
 
