@@ -195,10 +195,14 @@ void KeepSingle(PagePrints& out, const std::optional<PrintRegion>& region) {
 
 // One print found from two regions (a print cut in two by a pale band)
 // keeps its better answer once.
-void DropDuplicates(std::vector<FoundPrint>& prints, double share) {
+// An answer narrower than any print (a speck beside a print's corner, seen
+// as a photo on its masked copy) is dropped too.
+void DropDuplicates(std::vector<FoundPrint>& prints, double share, double minSide) {
   std::vector<FoundPrint> kept;
   for (FoundPrint& p : prints) {
     if (p.refined.status == RefineStatus::kNoPhoto) continue;
+    const Quad& q = p.refined.outline;
+    if (std::min(Distance(q[0], q[1]), Distance(q[1], q[2])) < minSide) continue;
     const auto same = std::find_if(kept.begin(), kept.end(), [&](const FoundPrint& k) {
       return SharedShare(k.refined.outline, p.refined.outline) > share;
     });
@@ -329,7 +333,7 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
         out.prints.insert(out.prints.end(), found.begin(), found.end());
       }
       out.whole.refineSeconds = Since(detectStart);
-      DropDuplicates(out.prints, options.tuning.duplicateShare);
+      DropDuplicates(out.prints, options.tuning.duplicateShare, minSide);
       out.several = out.prints.size() >= 2;
       if (out.several) out.whole.raw = wholeRaw;
       if (!out.several) out.prints.clear();
