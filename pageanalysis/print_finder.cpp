@@ -67,20 +67,70 @@ SampleArea AreaOfPage(const PageImage& page) {
   return {0.0, 0.0, page.width - 1.0, page.height - 1.0};
 }
 
-// The quad with every side moved outward by `by` px.
-Quad Grown(const Quad& q, double by) {
+// The quad with each side moved outward by its own amount, px (top, right,
+// bottom, left).
+Quad Grown(const Quad& q, const std::array<double, 4>& by) {
   auto sides = SidesOf(q);
   if (!sides) return q;
-  for (Line& side : *sides)
-    side.point = side.point + Vec2{side.direction.y, -side.direction.x} * by;
+  for (size_t k = 0; k < 4; ++k) {
+    Line& side = (*sides)[k];
+    side.point = side.point + Vec2{side.direction.y, -side.direction.x} * by[k];
+  }
   const auto grown = CornersOf(*sides);
   return grown ? *grown : q;
+}
+
+// Distance along the ray from p in direction d to the convex quad, 0 when p
+// lies inside it; a negative value when the ray misses it.
+double RayToQuad(Vec2 p, Vec2 d, const Quad& q) {
+  double enter = 0.0, leave = 1e300;
+  for (size_t k = 0; k < 4; ++k) {
+    const Vec2 a = q[k], b = q[(k + 1) % 4];
+    // Inside the quad: Cross(b - a, x - a) >= 0 for a clockwise quad.
+    const double at = Cross(b - a, p - a), rate = Cross(b - a, d);
+    if (rate == 0.0) {
+      if (at < 0.0) return -1.0;
+      continue;
+    }
+    const double t = -at / rate;
+    if (rate > 0.0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+  }
+  return enter <= leave ? enter : -1.0;
+}
+
+// Per side of q, the lid outward before the nearest other region, read
+// along rays from points spread over the side, px; `none` where no region
+// lies in the way. A page edge is no neighbour: the print keeps all its
+// margin there.
+std::array<double, 4> SideGaps(const Quad& q, const std::vector<Quad>& others, double none) {
+  // Rays cast per side, spread evenly over it.
+  constexpr int kRays = 9;
+  std::array<double, 4> gaps{none, none, none, none};
+  for (size_t k = 0; k < 4; ++k) {
+    const Vec2 a = q[k], b = q[(k + 1) % 4];
+    const double length = Distance(a, b);
+    if (!(length > 0.0)) continue;
+    const Vec2 along = (b - a) * (1.0 / length), outward{along.y, -along.x};
+    for (int i = 0; i < kRays; ++i) {
+      const Vec2 p = a + along * (length * (i + 0.5) / kRays);
+      for (const Quad& other : others) {
+        const double t = RayToQuad(p, outward, other);
+        if (t >= 0.0) gaps[k] = std::min(gaps[k], t);
+      }
+    }
+  }
+  return gaps;
 }
 
 // The module on the region's rectangle, then refinement reading only there;
 // where the module finds nothing the region's own rectangle is the start.
 FoundPrint OnePrint(Detector& detector, const PageImage& page, const PrintRegion& region,
-                    const FilterRect& rect, const LidEstimate& lid, const FinderOptions& options) {
+                    const std::vector<Quad>& others, const FilterRect& rect, const LidEstimate& lid,
+                    const FinderOptions& options) {
   FoundPrint print;
   print.rect = rect;
   print.overlapping = region.overlapping;
@@ -101,9 +151,13 @@ FoundPrint OnePrint(Detector& detector, const PageImage& page, const PrintRegion
     PrintRegion wide = region;
     wide.clearance = 1e9;
     const FilterRect wideRect = RectAround(wide, AreaOfPage(page), options.tuning);
+    // Each side keeps the lid up to the middle of its own gap: a white
+    // border, lid-like in the regions, lies in the clearance, and a side
+    // facing the page's edge has no neighbour to keep clear of.
+    std::array<double, 4> by = SideGaps(q, others, 2.0 * reach / options.tuning.maskShare);
+    for (double& b : by) b = std::max(options.tuning.minMargin, options.tuning.maskShare * b);
     MaskedAnswer masked =
-        DetectMasked(detector, page, Grown(q, std::max(options.tuning.minMargin, clear)), wideRect,
-                     lid, options.pipeline);
+        DetectMasked(detector, page, Grown(q, by), wideRect, lid, options.pipeline);
     print.rect = wideRect;
     print.module = masked.module;
     print.refined = std::move(masked.refined);
@@ -141,10 +195,14 @@ void KeepSingle(PagePrints& out, const std::optional<PrintRegion>& region) {
 
 // One print found from two regions (a print cut in two by a pale band)
 // keeps its better answer once.
-void DropDuplicates(std::vector<FoundPrint>& prints, double share) {
+// An answer narrower than any print (a speck beside a print's corner, seen
+// as a photo on its masked copy) is dropped too.
+void DropDuplicates(std::vector<FoundPrint>& prints, double share, double minSide) {
   std::vector<FoundPrint> kept;
   for (FoundPrint& p : prints) {
     if (p.refined.status == RefineStatus::kNoPhoto) continue;
+    const Quad& q = p.refined.outline;
+    if (std::min(Distance(q[0], q[1]), Distance(q[1], q[2])) < minSide) continue;
     const auto same = std::find_if(kept.begin(), kept.end(), [&](const FoundPrint& k) {
       return SharedShare(k.refined.outline, p.refined.outline) > share;
     });
@@ -194,20 +252,20 @@ std::vector<PrintRegion> PartsOf(const PageImage& page, const LidEstimate& lid,
 // every part (a pale band across one print is no gap), else the region whole.
 std::vector<FoundPrint> PrintsOf(Detector& detector, const PageImage& page,
                                  const PrintRegion& region, const std::vector<PrintRegion>& parts,
-                                 const SampleArea& area, const LidEstimate& lid,
-                                 const FinderOptions& options) {
+                                 const std::vector<Quad>& others, const SampleArea& area,
+                                 const LidEstimate& lid, const FinderOptions& options) {
   std::vector<FoundPrint> found;
   if (parts.size() > 1) {
     for (const PrintRegion& part : parts) {
       found.push_back(
-          OnePrint(detector, page, part, RectAround(part, area, options.tuning), lid, options));
+          OnePrint(detector, page, part, {}, RectAround(part, area, options.tuning), lid, options));
       if (!found.back().module.FoundPhoto()) break;
     }
     if (found.size() == parts.size() && found.back().module.FoundPhoto()) return found;
     found.clear();
   }
-  found.push_back(
-      OnePrint(detector, page, region, RectAround(region, area, options.tuning), lid, options));
+  found.push_back(OnePrint(detector, page, region, others, RectAround(region, area, options.tuning),
+                           lid, options));
   return found;
 }
 
@@ -267,12 +325,15 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
     if (count >= 2) {
       const auto detectStart = std::chrono::steady_clock::now();
       for (size_t i = 0; i < regions.size(); ++i) {
+        std::vector<Quad> others;
+        for (size_t j = 0; j < regions.size(); ++j)
+          if (j != i) others.push_back(regions[j].rectangle);
         std::vector<FoundPrint> found =
-            PrintsOf(detector, page, regions[i], parts[i], area, lid, options);
+            PrintsOf(detector, page, regions[i], parts[i], others, area, lid, options);
         out.prints.insert(out.prints.end(), found.begin(), found.end());
       }
       out.whole.refineSeconds = Since(detectStart);
-      DropDuplicates(out.prints, options.tuning.duplicateShare);
+      DropDuplicates(out.prints, options.tuning.duplicateShare, minSide);
       out.several = out.prints.size() >= 2;
       if (out.several) out.whole.raw = wholeRaw;
       if (!out.several) out.prints.clear();

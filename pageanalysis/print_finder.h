@@ -27,6 +27,10 @@ struct PrintFinderTuning {
   // ... but never more than this share of the lid between the region and its
   // nearest neighbour, so that the neighbour stays outside. Default 0.45.
   double clearanceShare = 0.45;
+  // A print with a neighbour close by keeps, on each side, this share of
+  // the lid between it and the region that side faces: the gap's middle, as
+  // far from either paper's edge when both have like borders. Default 0.5.
+  double maskShare = 0.5;
   // Least lid kept around a region, and least room left unmasked around a
   // print whose neighbours are masked, px (regions touching their
   // neighbour). Default 2.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "pageanalysis/masked_print.h"
@@ -28,6 +29,7 @@ struct LineRead {
   double lidShare = 0.0;   // samples within the tolerance of the lid
   double shade = 0.0;      // the median gray of the samples darker than the lid
   double evenShare = 0.0;  // samples that are lid or within the tolerance of the shade
+  double level = 0.0;      // the mean gray of the samples within the tolerance of the lid
 };
 
 LineRead ReadLine(const GraySampler& g, double lid, Vec2 origin, Vec2 a, Vec2 b, double length,
@@ -35,6 +37,7 @@ LineRead ReadLine(const GraySampler& g, double lid, Vec2 origin, Vec2 a, Vec2 b,
   thread_local std::vector<double> dark;
   dark.clear();
   int lidlike = 0, seen = 0;
+  double lidSum = 0.0;
   step = std::max(step, length / kMaxSamples);
   for (double s = 0.5 * step; s < length; s += step) {
     const Vec2 p = origin + a * s + b * (offset + (s - 0.5 * length) * slope);
@@ -43,6 +46,7 @@ LineRead ReadLine(const GraySampler& g, double lid, Vec2 origin, Vec2 a, Vec2 b,
     ++seen;
     if (std::abs(v - lid) <= tolerance) {
       ++lidlike;
+      lidSum += v;
     } else if (v < lid) {
       dark.push_back(v);
     }
@@ -51,6 +55,7 @@ LineRead ReadLine(const GraySampler& g, double lid, Vec2 origin, Vec2 a, Vec2 b,
   LineRead read;
   read.lidShare = static_cast<double>(lidlike) / seen;
   read.evenShare = read.lidShare;
+  read.level = lidlike > 0 ? lidSum / lidlike : 0.0;
   if (dark.empty()) return read;
   const auto middle = dark.begin() + static_cast<std::ptrdiff_t>(dark.size() / 2);
   std::nth_element(dark.begin(), middle, dark.end());
@@ -71,6 +76,68 @@ double LidShare(const GraySampler& g, double lid, Vec2 origin, Vec2 a, Vec2 b, d
 // takes.
 bool ShadowLine(const LineRead& r, double lid, const PrintSplitTuning& t) {
   return r.evenShare >= t.gapShare && r.shade >= (1.0 - t.shadowDepth) * lid;
+}
+
+// The part of a run of lid lines [from, to) that is lid: a white border
+// beside the gap is within the lid's tolerance too, but one even level a few
+// grays off the lid's, so the run is trimmed at a step between two flat
+// stretches of line levels, keeping the side nearer the lid's level, as long
+// as such a step is found.
+std::pair<size_t, size_t> LidPart(const std::vector<LineRead>& reads, size_t from, size_t to,
+                                  double lid, const PrintSplitTuning& t) {
+  const auto w = static_cast<size_t>(t.borderLines);
+  const auto mean = [&](size_t a, size_t b) {
+    double sum = 0.0;
+    for (size_t k = a; k < b; ++k) sum += reads[k].level;
+    return sum / static_cast<double>(b - a);
+  };
+  const auto flat = [&](size_t a, size_t b) {
+    double lo = reads[a].level, hi = lo;
+    for (size_t k = a; k < b; ++k) {
+      if (reads[k].lidShare < t.gapShare) return false;
+      lo = std::min(lo, reads[k].level), hi = std::max(hi, reads[k].level);
+    }
+    return hi - lo <= 0.5 * t.borderStep;
+  };
+  const auto soft = static_cast<size_t>(t.borderSoftLines);
+  for (int trims = 0; trims < 2 && to - from >= 2 * w + soft; ++trims) {
+    size_t at = 0;
+    double best = t.borderStep;
+    for (size_t k = from + w; k + soft + w <= to; ++k) {
+      const double step = std::abs(mean(k + soft, k + soft + w) - mean(k - w, k));
+      if (step > best && flat(k - w, k) && flat(k + soft, k + soft + w)) best = step, at = k;
+    }
+    if (at == 0) break;
+    if (std::abs(mean(from, at) - lid) <= std::abs(mean(at + soft, to) - lid)) {
+      to = at;
+    } else {
+      from = at + soft;
+    }
+  }
+  // A border brighter than the lid with a shadow ramp beside it, not flat
+  // lid, shows no step between two flat stretches: a flat stretch ending the
+  // run at a level above the lid's is left out as it stands.
+  const auto brightEnd = [&](bool low) -> size_t {
+    // The run's last lines may still catch the picture's soft edge.
+    size_t skip = 0;
+    const auto line = [&](size_t n) { return reads[low ? from + n : to - 1 - n]; };
+    while (skip < soft && skip < to - from && line(skip).lidShare < t.gapShare) ++skip;
+    size_t n = skip;
+    double sum = 0.0;
+    for (; n < to - from; ++n) {
+      if (line(n).lidShare < t.gapShare) break;
+      if (n > skip &&
+          std::abs(line(n).level - sum / static_cast<double>(n - skip)) > 0.5 * t.borderStep)
+        break;
+      sum += line(n).level;
+    }
+    const size_t lines = n - skip;
+    const bool bright = lines >= w && sum / static_cast<double>(lines) > lid + t.borderStep;
+    return bright && n + soft < to - from ? n : 0;
+  };
+  if (const size_t n = brightEnd(true); n > 0) from += n + soft;
+  if (const size_t n = brightEnd(false); n > 0) to -= n + soft;
+  return {from, to};
 }
 
 // The widest run of gap lines across one axis with print on both sides and
@@ -115,6 +182,8 @@ std::optional<Cut> BestCut(const GraySampler& g, double lid, const Quad& q, int 
       size_t end = i;
       bool hasLid = false;
       for (; end < lines && gapLine(end); ++end) hasLid = hasLid || lidLine(end);
+      // Where the run holds lid beside a white border, the gap is the lid.
+      const auto [from, to] = hasLid ? LidPart(reads, i, end, lid, t) : std::pair{i, end};
       const auto width = static_cast<double>(end - i);
       // A run reaching the end of the lines read may go on beyond them (a
       // white border at the region's side): a gap only when it is as wide as
@@ -123,7 +192,9 @@ std::optional<Cut> BestCut(const GraySampler& g, double lid, const Quad& q, int 
       const bool shadowGap = width <= shadowRun && picture(static_cast<long>(i) - beyond) &&
                              picture(static_cast<long>(end) - 1 + beyond);
       if (bounded && (hasLid || shadowGap) && (!best || width > best->width))
-        best = Cut{axis, first + static_cast<double>(i) + 0.5 * (width - 1.0), slope, width};
+        best =
+            Cut{axis, first + static_cast<double>(from) + 0.5 * static_cast<double>(to - from - 1),
+                slope, width};
       i = end;
     }
   }

@@ -49,6 +49,15 @@ struct PrintSplitTuning {
   // A line crosses a picture when at most this share of its samples are lid
   // or one even shade. Default 0.6.
   double pictureShare = 0.6;
+  // Two flat stretches of this many lines each, borderSoftLines apart (the
+  // paper's soft edge, turned a little against the lines), whose mean grays
+  // differ by more than borderStep gray levels mark a white border's edge
+  // inside a run of lid lines (a print's paper a few grays off the lid; the
+  // mean of a line's samples varies by a few tenths of a level). Defaults 3,
+  // 2 and 3.
+  int borderLines = 3;
+  int borderSoftLines = 2;
+  double borderStep = 3.0;
   // A part cut off whose samples are lid in at least this share holds no
   // print (the bare bed in the corner of an L-shaped group) and is dropped.
   // Default 0.9.

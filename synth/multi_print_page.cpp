@@ -129,9 +129,10 @@ double Outside(const Outline& q, double x, double y) {
   return d;
 }
 
-// Copies the pixels of `from` that lie within `reach` of the quad: the paper
-// itself replaces what is there, its shadow only darkens.
-void Compose(Page& page, const Page& from, const Outline& q, double reach, bool paper) {
+// Calls f(index of the pixel's first byte, outward distance) for each pixel
+// within `reach` of the quad's box.
+template <typename F>
+void ForEachNear(const Page& page, const Outline& q, double reach, F f) {
   double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
   for (const auto& c : q) {
     x0 = std::min(x0, c[0]), y0 = std::min(y0, c[1]);
@@ -143,17 +144,34 @@ void Compose(Page& page, const Page& from, const Outline& q, double reach, bool 
   const int bottom = std::min(page.height - 1, static_cast<int>(y1 + reach) + 1);
   const auto n = static_cast<size_t>(page.channels);
   for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) {
-      const double d = Outside(q, x + 0.5, y + 0.5);
-      const size_t i = (static_cast<size_t>(y) * page.width + x) * n;
-      if (paper && d <= 1.0) {
-        std::copy_n(from.pixels.begin() + static_cast<std::ptrdiff_t>(i), n,
-                    page.pixels.begin() + static_cast<std::ptrdiff_t>(i));
-      } else if (!paper && d > 1.0 && d <= reach) {
-        for (size_t c = 0; c < n; ++c)
-          page.pixels[i + c] = std::min(page.pixels[i + c], from.pixels[i + c]);
-      }
+    for (int x = left; x <= right; ++x)
+      f((static_cast<size_t>(y) * page.width + x) * n, Outside(q, x + 0.5, y + 0.5));
+}
+
+// Copies the paper of `from` (the pixels within a pixel of the quad) onto the page.
+void ComposePaper(Page& page, const Page& from, const Outline& q) {
+  ForEachNear(page, q, 1.0, [&](size_t i, double d) {
+    if (d <= 1.0)
+      std::copy_n(from.pixels.begin() + static_cast<std::ptrdiff_t>(i), page.channels,
+                  page.pixels.begin() + static_cast<std::ptrdiff_t>(i));
+  });
+}
+
+// Darkens the page within `reach` outside the quad by the shadow the print
+// casts: the ratio of its page drawn without noise to the same page drawn
+// without shadows. The bed keeps its own noise and no edge is left where
+// the reach ends (the darker of two noisy lids would leave one).
+void ComposeShadow(Page& page, const Page& shadowed, const Page& plain, const Outline& q,
+                   double reach) {
+  ForEachNear(page, q, reach, [&](size_t i, double d) {
+    if (d <= 1.0 || d > reach) return;
+    for (size_t c = 0; c < static_cast<size_t>(page.channels); ++c) {
+      const double lit = plain.pixels[i + c];
+      if (!(lit > 0.0)) continue;
+      const double v = page.pixels[i + c] * (shadowed.pixels[i + c] / lit);
+      page.pixels[i + c] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
     }
+  });
 }
 
 // Dark specks and thin hairs on the bare bed, away from the prints.
@@ -249,10 +267,17 @@ MultiPrintPage GenerateMultiPrintPage(const MultiPrintRecipe& recipe) {
   for (const HardPage& p : prints) {
     double reach = 0.0;
     for (const SideShadow& side : p.recipe.shadows)
-      reach = std::max({reach, side.bandWidth + 3.0, 6.0 * side.rampLength});
-    if (reach > 0.0) Compose(out.page, p.page, p.paper, reach + 1.0, false);
+      if (side.bandDepth > 0.0 || side.rampDepth > 0.0)
+        reach = std::max({reach, side.bandWidth + 3.0, 6.0 * side.rampLength});
+    if (!(reach > 0.0)) continue;
+    HardPageRecipe clean = p.recipe;
+    clean.noise = 0.0;
+    const HardPage shadowed = GenerateHardPage(clean);
+    clean.shadows = {};
+    const HardPage plain = GenerateHardPage(clean);
+    ComposeShadow(out.page, shadowed.page, plain.page, p.paper, reach + 1.0);
   }
-  for (const HardPage& p : prints) Compose(out.page, p.page, p.paper, 0.0, true);
+  for (const HardPage& p : prints) ComposePaper(out.page, p.page, p.paper);
   Soil(out.page, recipe);
 
   bool groupDone = false;

@@ -52,9 +52,12 @@ TEST_P(PrintSplitting, HardKindOverTwoPages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PrintSplitting,
-                         ::testing::Values(KindRow{Synth::MultiKind::kTightGap, 2, 0.85, 0},
-                                           KindRow{Synth::MultiKind::kShadowGap, 2, 0.6, 0},
-                                           KindRow{Synth::MultiKind::kWhiteBorder, 2, 0.8, 0},
+                         ::testing::Values(KindRow{Synth::MultiKind::kTightGap, 2, 1.0, 0},
+                                           KindRow{Synth::MultiKind::kShadowGap, 2, 0.9, 0},
+                                           KindRow{Synth::MultiKind::kWhiteBorder, 2, 1.0, 0},
+                                           KindRow{Synth::MultiKind::kGrid, 2, 1.0, 0},
+                                           KindRow{Synth::MultiKind::kTones, 2, 1.0, 0},
+                                           KindRow{Synth::MultiKind::kSizes, 2, 1.0, 0},
                                            KindRow{Synth::MultiKind::kOverlap, 2, 0.8, 0},
                                            KindRow{Synth::MultiKind::kDust, 2, 0.85, 0},
                                            KindRow{Synth::MultiKind::kTurned, 2, 0.75, 0},
