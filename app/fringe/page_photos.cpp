@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 namespace Tool {
 
 nlohmann::ordered_json ToJson(const std::vector<PagePhoto>& photos) {
