@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "app/fringe/file_name_text.h"
 
 namespace Tool {

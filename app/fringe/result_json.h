@@ -2,7 +2,7 @@
 // results file and of the worker protocol) and back.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/fringe/options.h"
 #include "app/fringe/page_result.h"

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "app/fringe/result_json.h"
 #include "app/fringe/worker_protocol.h"
 #include "tests/support/bits.h"
