@@ -9,6 +9,18 @@
 #include <vector>
 
 namespace PageAnalysis {
+
+double BlockMean(const PageImage& page, int32_t x0, int32_t y0, int size) {
+  uint32_t sum = 0;
+  for (int32_t y = y0; y < y0 + size; ++y) {
+    const uint8_t* pixel = page.pixels + static_cast<std::ptrdiff_t>(y) * page.rowBytes +
+                           static_cast<std::ptrdiff_t>(x0) * page.pixelBytes;
+    for (int i = 0; i < size; ++i, pixel += page.pixelBytes)
+      for (int ch = 0; ch < page.channels; ++ch) sum += pixel[ch];
+  }
+  return sum * (1.0 / (static_cast<double>(size) * size * page.channels));
+}
+
 namespace {
 
 // A grid of square blocks over the sample area; each cell marks a block
@@ -31,19 +43,6 @@ struct BlockGrid {
 double DepartureThreshold(const LidEstimate& lid, int size, const LidSeedTuning& t) {
   return std::max(t.departureMin,
                   t.departureNoise * lid.noise / size + t.departureResidual * lid.residual);
-}
-
-// Mean gray of the size x size pixels from (x0, y0), from a whole-number sum
-// of their colour bytes.
-double BlockMean(const PageImage& page, int32_t x0, int32_t y0, int size) {
-  uint32_t sum = 0;
-  for (int32_t y = y0; y < y0 + size; ++y) {
-    const uint8_t* pixel = page.pixels + static_cast<std::ptrdiff_t>(y) * page.rowBytes +
-                           static_cast<std::ptrdiff_t>(x0) * page.pixelBytes;
-    for (int i = 0; i < size; ++i, pixel += page.pixelBytes)
-      for (int ch = 0; ch < page.channels; ++ch) sum += pixel[ch];
-  }
-  return sum * (1.0 / (static_cast<double>(size) * size * page.channels));
 }
 
 BlockGrid MarkDepartures(const PageImage& page, const LidEstimate& lid, const SampleArea& area,

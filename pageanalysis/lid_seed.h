@@ -41,6 +41,10 @@ struct LidSeed {
   double coverage = 0.0;  // share of the rectangle's blocks that depart from the lid
 };
 
+// Mean gray of the size x size pixels from (x0, y0), from a whole-number sum
+// of their colour bytes.
+double BlockMean(const PageImage& page, int32_t x0, int32_t y0, int size);
+
 // Nothing when no region large enough departs from the lid within the area.
 std::optional<LidSeed> SeedFromLid(const PageImage& page, const LidEstimate& lid,
                                    const SampleArea& area, const LidSeedTuning& tuning = {});

@@ -5,13 +5,10 @@
 #include <optional>
 
 #include "pageanalysis/lid_seed.h"
+#include "pageanalysis/stopwatch.h"
 
 namespace PageAnalysis {
 namespace {
-
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // How good a refinement is, for choosing between two.
 int Rank(const Refinement& r) {
@@ -88,7 +85,7 @@ PipelineResult DetectAndRefine(Detector& detector, const PageImage& page,
                                const PipelineOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   const ModuleAnswer raw = detector.Detect(page, std::nullopt);
-  const double seconds = Since(start);
+  const double seconds = SecondsSince(start);
   PipelineResult result = RefineDetection(detector, page, raw, options);
   result.detectSeconds += seconds;
   return result;
@@ -104,7 +101,7 @@ PipelineResult RefineDetection(Detector& detector, const PageImage& page, const 
   if (options.prepare) {
     start = std::chrono::steady_clock::now();
     const PreparedPage prepared = PreparePage(page, options.preparation);
-    result.prepareSeconds = Since(start);
+    result.prepareSeconds = SecondsSince(start);
     if (!refineOptions.lid && prepared.survey.lidLevel > 0.0)
       refineOptions.lid = prepared.survey.lid;
     if (!prepared.steps.empty()) {
@@ -112,7 +109,7 @@ PipelineResult RefineDetection(Detector& detector, const PageImage& page, const 
       result.filterRect = prepared.filterRect;
       start = std::chrono::steady_clock::now();
       result.prepared = detector.Detect(prepared.view, prepared.filterRect);
-      result.detectSeconds += Since(start);
+      result.detectSeconds += SecondsSince(start);
       if (result.prepared->FoundPhoto() || !result.raw.FoundPhoto()) chosen = *result.prepared;
       if (prepared.filterRect && !refineOptions.area) {
         const FilterRect& r = *prepared.filterRect;
@@ -147,7 +144,7 @@ PipelineResult RefineDetection(Detector& detector, const PageImage& page, const 
       LookWithoutTheModule(page, chosen, refineOptions, result.refined);
     }
   }
-  result.refineSeconds = Since(start);
+  result.refineSeconds = SecondsSince(start);
   return result;
 }
 

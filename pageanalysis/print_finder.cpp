@@ -9,13 +9,10 @@
 #include "pageanalysis/page_prep.h"
 #include "pageanalysis/print_lid.h"
 #include "pageanalysis/print_split.h"
+#include "pageanalysis/stopwatch.h"
 
 namespace PageAnalysis {
 namespace {
-
-double Since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 bool InsideConvex(const Quad& q, Vec2 p) {
   for (int k = 0; k < 4; ++k)
@@ -321,7 +318,7 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
       parts.push_back(PartsOf(page, lid, area, region, minSide, options.tuning));
       count += parts.back().size();
     }
-    out.findSeconds = Since(start);
+    out.findSeconds = SecondsSince(start);
     if (count >= 2) {
       const auto detectStart = std::chrono::steady_clock::now();
       for (size_t i = 0; i < regions.size(); ++i) {
@@ -332,7 +329,7 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
             PrintsOf(detector, page, regions[i], parts[i], others, area, lid, options);
         out.prints.insert(out.prints.end(), found.begin(), found.end());
       }
-      out.whole.refineSeconds = Since(detectStart);
+      out.whole.refineSeconds = SecondsSince(detectStart);
       DropDuplicates(out.prints, options.tuning.duplicateShare, minSide);
       out.several = out.prints.size() >= 2;
       if (out.several) out.whole.raw = wholeRaw;

@@ -24,17 +24,6 @@ struct CellGrid {
   size_t Count() const { return mask.size(); }
 };
 
-double BlockMean(const PageImage& page, int32_t x0, int32_t y0, int size) {
-  uint32_t sum = 0;
-  for (int32_t y = y0; y < y0 + size; ++y) {
-    const uint8_t* pixel = page.pixels + static_cast<std::ptrdiff_t>(y) * page.rowBytes +
-                           static_cast<std::ptrdiff_t>(x0) * page.pixelBytes;
-    for (int i = 0; i < size; ++i, pixel += page.pixelBytes)
-      for (int ch = 0; ch < page.channels; ++ch) sum += pixel[ch];
-  }
-  return sum * (1.0 / (static_cast<double>(size) * size * page.channels));
-}
-
 // A print paler than the lid's departure still shows where its paper ends:
 // both cells across a step between neighbouring means are marked, so that
 // the print's edge closes round it and FillHoles fills it in.

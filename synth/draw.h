@@ -1,4 +1,5 @@
-// Uniform draws for the hard page generator, on top of its random source.
+// Uniform draws for the page generators, on top of their random source, and
+// the rounding of a level to a pixel byte.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,10 @@ namespace Synth {
 
 inline double Clamp01(double v) {
   return std::clamp(v, 0.0, 1.0);
+}
+
+inline uint8_t ToByte(double value) {
+  return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0) + 0.5);
 }
 
 class Draw {

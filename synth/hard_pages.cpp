@@ -16,10 +16,6 @@
 namespace Synth {
 namespace {
 
-uint8_t ToByte(double value) {
-  return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0) + 0.5);
-}
-
 struct Speck {
   double x, y, radius, level;
 };

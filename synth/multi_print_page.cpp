@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 #include "synth/kind_names.h"
@@ -12,8 +13,6 @@
 
 namespace Synth {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 constexpr std::array<std::string_view, static_cast<int>(MultiKind::kCount)> kNames = {
     "grid",  "tight-gap", "shadow-gap", "white-border", "tones",   "turned",
@@ -70,8 +69,8 @@ void PlaceInCell(HardPageRecipe& p, MultiKind kind, const Layout& l, double cx, 
     w *= dice.Uniform(0.75, 1.0);
     h *= dice.Uniform(0.75, 1.0);
   }
-  const double c = std::abs(std::cos(angle * kPi / 180.0));
-  const double s = std::abs(std::sin(angle * kPi / 180.0));
+  const double c = std::abs(std::cos(angle * std::numbers::pi / 180.0));
+  const double s = std::abs(std::sin(angle * std::numbers::pi / 180.0));
   const double fit = std::min({1.0, cw / (w * c + h * s), ch / (w * s + h * c)});
   p.paperWidth = w * fit;
   p.paperHeight = h * fit;
@@ -194,7 +193,7 @@ void Soil(Page& page, const MultiPrintRecipe& r) {
   }
   for (int k = 0; k < r.hairs; ++k) {
     double x = dice.Uniform(20.0, page.width - 20.0), y = dice.Uniform(20.0, page.height - 20.0);
-    double heading = dice.Uniform(-kPi, kPi);
+    double heading = dice.Uniform(-std::numbers::pi, std::numbers::pi);
     const int steps = dice.Integer(60, 250);
     for (int s = 0; s < steps; ++s) {
       darken(static_cast<int>(x), static_cast<int>(y), 90.0);

@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
+#include "synth/draw.h"
 #include "synth/random_field.h"
 
 namespace Synth {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxSide = 65535;
 
 // Sine and cosine from a fixed series of basic operations: the platform's
@@ -21,7 +22,7 @@ void SinCosDegrees(double degrees, double& sine, double& cosine) {
   double reduced = std::fmod(degrees, 360.0);
   if (reduced > 180.0) reduced -= 360.0;
   if (reduced < -180.0) reduced += 360.0;
-  const double x = reduced * (kPi / 180.0);
+  const double x = reduced * (std::numbers::pi / 180.0);
   const double x2 = x * x;
   double sinTerm = x;
   double cosTerm = 1.0;
@@ -33,10 +34,6 @@ void SinCosDegrees(double degrees, double& sine, double& cosine) {
     sinTerm = -sinTerm * x2 / static_cast<double>((2 * k) * (2 * k + 1));
     cosTerm = -cosTerm * x2 / static_cast<double>((2 * k - 1) * (2 * k));
   }
-}
-
-uint8_t ToByte(double value) {
-  return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0) + 0.5);
 }
 
 // The photo's look: a light-to-dark gradient with large light and dark

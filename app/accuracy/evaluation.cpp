@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace Accuracy {
-namespace {
 
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0.0;
@@ -14,6 +14,14 @@ double Percentile(std::vector<double> values, double p) {
   const auto rank = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size())));
   return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+namespace {
 
 double Mean(const std::vector<double>& values) {
   if (values.empty()) return 0.0;

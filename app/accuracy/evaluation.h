@@ -54,6 +54,12 @@ struct Summary {
   double meanAngleError = 0.0, medianAngleError = 0.0, maxAngleError = 0.0;
 };
 
+// The nearest-rank percentile (p in [0, 1]) of the values; 0 when there are none.
+double Percentile(std::vector<double> values, double p);
+
+// A number with the given decimals, as the reports print it.
+std::string Fixed(double value, int decimals);
+
 // Corner and angle figures come from every photo page where a photo was reported.
 Summary Summarise(const std::vector<Score>& scores);
 

@@ -66,13 +66,6 @@ MultiScore ScorePrints(const std::vector<PrintTruth>& truths,
   return s;
 }
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const auto k = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
-  return v[std::min(k, v.size() - 1)];
-}
-
 std::string Ratio(int a, int b) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%d/%d (%.1f%%)", a, b, b > 0 ? 100.0 * a / b : 0.0);

@@ -49,12 +49,6 @@ RealScan ScanFrom(const nlohmann::json& j, const std::filesystem::path& folder) 
   return scan;
 }
 
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
-}
-
 std::string WorstCorner(const Score& s) {
   if (!s.reported) return "no photo";
   return Fixed(s.maxCornerError, 1);

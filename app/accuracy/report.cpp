@@ -8,12 +8,6 @@
 namespace Accuracy {
 namespace {
 
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
-}
-
 std::string Rate(int part, int whole) {
   if (whole == 0) return "-";
   char buffer[64];

@@ -21,7 +21,8 @@ namespace {
 
 // The page stays the tool's one copy of the frame: the module reads its output
 // buffer only, so that buffer is the page itself.
-Standin::DetectOptions Options(const std::optional<std::array<int32_t, 4>>& filterRect = {}) {
+Standin::DetectOptions DetectOptionsFor(
+    const std::optional<std::array<int32_t, 4>>& filterRect = {}) {
   Standin::DetectOptions options;
   options.filterRect = filterRect;
   options.viewOutput = true;
@@ -84,8 +85,8 @@ PhotoDetector::~PhotoDetector() = default;
 PageModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide) {
   const bool downscale = maxSide > 0 && std::max(page.width, page.height) > maxSide;
   if (!downscale) {
-    return AnswerFrom(
-        Standin::Detect(*module_, ViewOf(page.image, page.channels, page.alpha), Options()));
+    return AnswerFrom(Standin::Detect(*module_, ViewOf(page.image, page.channels, page.alpha),
+                                      DetectOptionsFor()));
   }
   vips::VImage small;
   try {
@@ -93,8 +94,8 @@ PageModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide)
   } catch (const vips::VError& e) {
     throw PageError(ErrorKind::kInternal, std::string("cannot downscale page: ") + e.what());
   }
-  PageModuleAnswer a =
-      AnswerFrom(Standin::Detect(*module_, ViewOf(small, page.channels, page.alpha), Options()));
+  PageModuleAnswer a = AnswerFrom(
+      Standin::Detect(*module_, ViewOf(small, page.channels, page.alpha), DetectOptionsFor()));
   for (Corner& c : a.corners) {
     c = {ScaleBack(c.x, small.width(), page.width), ScaleBack(c.y, small.height(), page.height)};
   }
@@ -104,7 +105,7 @@ PageModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide)
 
 PageAnalysis::ModuleAnswer PhotoDetector::DetectPixels(
     const Standin::PageView& view, const std::optional<std::array<int32_t, 4>>& filterRect) {
-  return ToAnalysis(AnswerFrom(Standin::Detect(*module_, view, Options(filterRect))));
+  return ToAnalysis(AnswerFrom(Standin::Detect(*module_, view, DetectOptionsFor(filterRect))));
 }
 
 std::string DefaultModulePath() {

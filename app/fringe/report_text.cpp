@@ -35,7 +35,7 @@ std::string ModulePart(const PageModuleAnswer& a) {
   return text + ", angle " + Degrees(a.angle) + " deg, confidence " + std::to_string(a.confidence);
 }
 
-std::string Points(const std::array<OutlinePoint, 4>& points) {
+std::string PointsText(const std::array<OutlinePoint, 4>& points) {
   std::string text;
   for (const OutlinePoint& p : points) text += " (" + Tenths(p.x) + "," + Tenths(p.y) + ")";
   return text;
@@ -58,10 +58,11 @@ std::string SeveralPhotos(const PageResult& r) {
     const PagePhoto& p = r.photos[i];
     if (i > 0) line += "\n";
     line += r.file + ": photo " + std::to_string(i + 1) + " of " + std::to_string(n) + " at" +
-            Points(p.refined.outline) + ", angle " + ExactNumber(p.refined.angle) + " deg, " +
+            PointsText(p.refined.outline) + ", angle " + ExactNumber(p.refined.angle) + " deg, " +
             (p.overlapping ? "overlapping prints, " : "") + p.refined.status;
     line += "\n  module:" + PrintModulePart(p.module);
-    if (p.refined.margin) line += "\n  picture inside a white margin:" + Points(p.refined.picture);
+    if (p.refined.margin)
+      line += "\n  picture inside a white margin:" + PointsText(p.refined.picture);
     if (!p.photoPath.empty()) line += "\n  photo:   " + p.photoPath;
   }
   if (!r.outlinePath.empty()) line += "\n  outline: " + r.outlinePath;
@@ -82,11 +83,11 @@ std::string TextLine(const PageResult& r) {
       line = r.file + ": no photo found";
       if (r.answer.found) line += " (the module reported one: " + r.refined.reason + ")";
     } else {
-      line = r.file + ": photo at" + Points(r.refined.outline) + ", angle " +
+      line = r.file + ": photo at" + PointsText(r.refined.outline) + ", angle " +
              Degrees(r.refined.angle) + " deg, " + r.refined.status;
       line += "\n  module:" + (r.answer.found ? ModulePart(r.answer) : std::string(" no photo"));
       if (r.refined.margin)
-        line += "\n  picture inside a white margin:" + Points(r.refined.picture);
+        line += "\n  picture inside a white margin:" + PointsText(r.refined.picture);
     }
     for (const PagePreparation& p : r.refined.preparations) line += "\n  prepared: " + p.detail;
   }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "module/analysis/allocation.h"
+#include "module/analysis/buffer_span.h"
 #include "module/analysis/channels.h"
 #include "module/analysis/edge_rows.h"
 #include "module/analysis/host_calls.h"
@@ -75,22 +76,6 @@ void SlidingRow(const FrameView& frame, const MapExtent& e, int32_t y) {
   }
 }
 
-// The bytes each buffer spans over the usable rows and columns, end exclusive.
-struct Span {
-  uintptr_t begin;
-  uintptr_t end;
-};
-
-Span RowsSpan(const uint8_t* base, int32_t rowBytes, int32_t columnBytes, int32_t columns,
-              int32_t rows, int16_t channels) {
-  const auto start = reinterpret_cast<uintptr_t>(base);
-  const int64_t rowReach = static_cast<int64_t>(rows - 1) * rowBytes;
-  const int64_t lineReach = static_cast<int64_t>(columns - 1) * columnBytes + channels;
-  const int64_t low = std::min<int64_t>(rowReach, 0);
-  const int64_t high = std::max<int64_t>(rowReach, 0) + lineReach;
-  return {start + static_cast<uintptr_t>(low), start + static_cast<uintptr_t>(high)};
-}
-
 // The terms of the last three source rows, by row number.
 class RowTerms {
  public:
@@ -137,9 +122,11 @@ bool RowKernelMap(const FrameView& frame, AnalysisHost& host, const MapExtent& e
   if (e.channels < 1 || e.channels > kMaxEdgeRowChannels || step < 1 || e.width - 6 < 1) {
     return false;
   }
-  const Span in = RowsSpan(frame.inData, frame.inRowBytes, step, e.width, e.height, e.channels);
-  const Span out = RowsSpan(frame.outData, frame.outRowBytes, step, e.width, e.height, e.channels);
-  if (in.begin < out.end && out.begin < in.end) return false;
+  const ByteSpan in =
+      BufferSpan(frame.inData, frame.inRowBytes, step, e.width, e.height, e.channels);
+  const ByteSpan out =
+      BufferSpan(frame.outData, frame.outRowBytes, step, e.width, e.height, e.channels);
+  if (Overlap(in, out)) return false;
 
   // Pixels up to column width - 5, the last the map reads.
   const int32_t count = e.width - 4;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "module/analysis/buffer_span.h"
 #include "module/analysis/channels.h"
 #include "module/analysis/frame_size.h"
 
@@ -11,22 +12,6 @@ namespace Project {
 namespace {
 
 constexpr int32_t kLargestSide = 32767;
-
-// The address range a buffer of `rows` rows spans, end exclusive.
-struct Span {
-  uintptr_t begin;
-  uintptr_t end;
-};
-
-Span BufferSpan(const uint8_t* base, int32_t rowBytes, int32_t columnBytes, int32_t columns,
-                int32_t rows, int32_t pixelBytes) {
-  const auto start = reinterpret_cast<uintptr_t>(base);
-  const int64_t rowReach = static_cast<int64_t>(rows - 1) * rowBytes;
-  const int64_t lineReach = static_cast<int64_t>(columns - 1) * columnBytes + pixelBytes;
-  const int64_t low = rowReach < 0 ? rowReach : 0;
-  const int64_t high = (rowReach > 0 ? rowReach : 0) + lineReach;
-  return {start + static_cast<uintptr_t>(low), start + static_cast<uintptr_t>(high)};
-}
 
 bool RowsTooShort(int32_t rowBytes, int32_t columnBytes, int32_t width) {
   return std::llabs(static_cast<int64_t>(rowBytes)) < static_cast<int64_t>(width) * columnBytes;
@@ -62,11 +47,11 @@ FrameProblem CheckFrame(const FrameView& frame) {
     return FrameProblem::kShortOutputRows;
   }
 
-  const Span in =
+  const ByteSpan in =
       BufferSpan(frame.inData, frame.inRowBytes, frame.inColumnBytes, width, height, pixelBytes);
-  const Span out =
+  const ByteSpan out =
       BufferSpan(frame.outData, frame.outRowBytes, frame.outColumnBytes, width, height, pixelBytes);
-  if (in.begin < out.end && out.begin < in.end) return FrameProblem::kBuffersOverlap;
+  if (Overlap(in, out)) return FrameProblem::kBuffersOverlap;
   return FrameProblem::kNone;
 }
 

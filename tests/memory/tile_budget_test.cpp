@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/sizes.h"
+
 namespace Vireo {
 namespace {
-
-constexpr std::uint64_t kMiB = 1024 * 1024;
-constexpr std::uint64_t kGiB = 1024 * kMiB;
 
 TEST(TileBudget, FollowsTheBufferSpaceBetweenThirtyTwoMegabytesAndThreeGigabytes) {
   const struct {

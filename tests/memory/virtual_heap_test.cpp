@@ -10,11 +10,10 @@
 
 #include "module/core/error.h"
 #include "module/core/system_error.h"
+#include "tests/support/sizes.h"
 
 namespace Vireo {
 namespace {
-
-constexpr std::uint64_t kMiB = 1024 * 1024;
 
 // Counts what it hands out and takes back; can be told to fail.
 class CountingAllocator final : public CVirtualAllocator {
