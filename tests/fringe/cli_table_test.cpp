@@ -41,6 +41,9 @@ struct Case {
   // the file decodes to: the 'fRNG' record's corners and confidence, the
   // descriptor's angle to the last bit.
   bool sameAsHost = false;
+  // Also run under the sanitizers. Off only for a row whose point is its size
+  // (minutes there); its outputs and memory are checked by the plain build.
+  bool sanitized = true;
 };
 
 const std::string kPage = "p.png=rgb 8";
@@ -286,7 +289,7 @@ std::vector<Case> Cases() {
        "crop p.png broken.png -o /proc/self", 73, "/proc/self|!broken.png"},
       // Three decoded frames of 69 MiB (the page, the host's two buffers) and 64 MiB.
       {"one_large_page", "large_page", "big.png=rgb 4 6000x4000", "all --json --raw big.png -o out",
-       0, "", 0, 270},
+       0, "", 0, 270, false, false},
       // Batches.
       {"batch_one_job", "batch", kBatch, "all --json --raw -j 1 in -o out", 2, ""},
       {"batch_two_jobs", "batch", kBatch, "all --json --raw -j 2 in -o out", 2, ""},
@@ -531,7 +534,15 @@ TEST_P(CliTable, Runs) {
   EXPECT_EQ(wanted, actual) << ref << " differs:\n" << nlohmann::json::diff(wanted, actual).dump(1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliTable, ::testing::ValuesIn(Cases()),
+std::vector<Case> RowsOfThisBuild() {
+  std::vector<Case> rows = Cases();
+#if defined(FRINGE_SANITIZED)
+  std::erase_if(rows, [](const Case& c) { return !c.sanitized; });
+#endif
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliTable, ::testing::ValuesIn(RowsOfThisBuild()),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
