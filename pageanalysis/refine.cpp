@@ -205,25 +205,28 @@ void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOption
   }
 }
 
-// A side moved well inside the module's side on little evidence, while the
+// A side moved well away from the module's side on little evidence, while the
 // other three sides confirm the module's: nothing says the paper ends there
 // (light sky against the lid ends where the picture darkens), so the
 // module's side is kept. Little evidence: found only in the wider search and
-// beyond the first band's reach, or a faint step with neither a shadow band
-// outside nor a margin inside (a soft ramp in the picture).
-bool MovedInOnLittleEvidence(const SideWork& w, const Reach& reach, const RefineTuning& tuning) {
+// beyond the first band's reach; a faint step inward with neither a shadow
+// band outside nor a margin inside (a soft ramp in the picture); or a faint
+// margin that few positions along the side support, either way.
+bool MovedOnLittleEvidence(const SideWork& w, const Reach& reach, const RefineTuning& tuning) {
   const SideResult& r = w.result;
   if (r.status == SideStatus::kKept) return false;
   if (w.wide && r.shift < -reach.in) return true;
-  return r.status != SideStatus::kPageEdge && r.shift < -tuning.confirmShift &&
-         r.contrast < tuning.inwardStep && !r.band && !r.margin;
+  if (r.status == SideStatus::kPageEdge || r.contrast >= tuning.inwardStep) return false;
+  if (r.margin && r.support < tuning.faintMarginSupport)
+    return std::abs(r.shift) > tuning.confirmShift;
+  return r.shift < -tuning.confirmShift && !r.band && !r.margin;
 }
 
-void KeepUnconfirmedInwardMoves(std::array<SideWork, 4>& work, const Reach& reach,
+void KeepUnconfirmedMoves(std::array<SideWork, 4>& work, const Reach& reach,
                                 const RefineTuning& tuning) {
   std::array<bool, 4> keep{};
   for (int k = 0; k < 4; ++k) {
-    if (!MovedInOnLittleEvidence(work[k], reach, tuning)) continue;
+    if (!MovedOnLittleEvidence(work[k], reach, tuning)) continue;
     int confirmed = 0;
     for (int j = 0; j < 4; ++j) {
       const SideResult& r = work[j].result;
@@ -359,7 +362,7 @@ Refinement RefineOutline(const PageImage& page, const ModuleAnswer& answer,
   search.read.marginBelowLid = options.tuning.greyMarginBelowLid;
   search.read.pageNoise = PageNoise(work);
   ReadSides(page, lid, options, search, work);
-  KeepUnconfirmedInwardMoves(work, reach, options.tuning);
+  KeepUnconfirmedMoves(work, reach, options.tuning);
   TurnStraySides(work, options.tuning);
   const MarginVote vote =
       VoteMargin(sampler, area, work, reach.across, reach.maxMargin, options.tuning);

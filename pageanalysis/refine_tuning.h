@@ -38,6 +38,11 @@ struct RefineTuning {
   // the module's line on the same condition: a soft ramp in a light picture
   // was taken for the paper's edge 25 px inside it (light-side pages).
   double inwardStep = 12.0;
+  // A margin read on a step fainter than inwardStep that less than this share
+  // of the side's positions support is no evidence either, whichever way it
+  // moves the side: lid shading beside a faint white border was read as a
+  // margin 27 px outside the paper (multi-print pages).
+  double faintMarginSupport = 0.5;
   // Deeper look for a pale margin's inner edge: past the widest margin by
   // (px), outward past the edge by (px); the deeper reading must place the
   // paper's edge within (px) of the first.

@@ -21,6 +21,7 @@ struct KindRow {
   int rightPages;     // at least this many of the two with the right count
   double foundShare;  // at least this share of the prints found
   int extra;          // at most this many reported prints not there
+  uint32_t seed = 1;  // of the first of the two pages
 };
 
 // Named by its kind in test listings, instead of by its bytes.
@@ -37,7 +38,7 @@ TEST_P(PrintSplitting, HardKindOverTwoPages) {
   const KindRow& row = GetParam();
   ModuleDetector detector(FRINGE_TEST_MODULE);
   int right = 0, prints = 0, found = 0, extra = 0;
-  for (uint32_t seed = 1; seed <= 2; ++seed) {
+  for (uint32_t seed = row.seed; seed <= row.seed + 1; ++seed) {
     const MultiOutcome o =
         RunMultiCase(detector, GeneratedMultiCase(Synth::MakeMultiPrintRecipe(row.kind, seed)), {});
     std::printf("%s\n", MultiPageLine(o).c_str());
@@ -62,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PrintSplitting,
                                            KindRow{Synth::MultiKind::kDust, 2, 0.85, 0},
                                            KindRow{Synth::MultiKind::kTurned, 2, 0.75, 0},
                                            KindRow{Synth::MultiKind::kBedStrip, 2, 0.85, 0},
-                                           KindRow{Synth::MultiKind::kBlank, 2, 1.0, 0}),
+                                           KindRow{Synth::MultiKind::kBlank, 2, 1.0, 0},
+                                           // Lid shading beside a faint white border.
+                                           KindRow{Synth::MultiKind::kLid, 2, 1.0, 0, 15847}),
                          [](const ::testing::TestParamInfo<KindRow>& kind) {
                            std::string name(Synth::MultiKindName(kind.param.kind));
                            for (char& c : name)
