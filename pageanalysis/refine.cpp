@@ -223,7 +223,7 @@ bool MovedOnLittleEvidence(const SideWork& w, const Reach& reach, const RefineTu
 }
 
 void KeepUnconfirmedMoves(std::array<SideWork, 4>& work, const Reach& reach,
-                                const RefineTuning& tuning) {
+                          const RefineTuning& tuning) {
   std::array<bool, 4> keep{};
   for (int k = 0; k < 4; ++k) {
     if (!MovedOnLittleEvidence(work[k], reach, tuning)) continue;
