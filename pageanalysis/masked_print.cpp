@@ -151,8 +151,8 @@ MaskedAnswer DetectMasked(Detector& detector, const PageImage& page, const Quad&
   const ContinuedBed fill(page, keep, bed);
   const auto rowBytes = static_cast<std::ptrdiff_t>(width) * page.pixelBytes;
   // Every byte is written below: no zeroing first.
-  const auto copy = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(rowBytes) *
-                                                              static_cast<size_t>(height));
+  const FrameBytes copy =
+      NewFrameBytes(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* from = page.pixels + static_cast<std::ptrdiff_t>(top + y) * page.rowBytes +
                           static_cast<std::ptrdiff_t>(left) * page.pixelBytes;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace PageAnalysis {
@@ -19,6 +20,15 @@ struct PageImage {
 
 // Empty when the view can be read safely; otherwise what is wrong with it.
 std::string CheckPageImage(const PageImage& page);
+
+// Bytes for a copy of a page, left uninitialised. A copy of a frame is taken
+// in huge pages where the system lends them: at 600 dpi it is a hundred
+// megabytes, and first touching it 4 KiB at a time costs as much as filling it.
+struct FrameBytesFree {
+  void operator()(uint8_t* bytes) const;
+};
+using FrameBytes = std::unique_ptr<uint8_t[], FrameBytesFree>;
+FrameBytes NewFrameBytes(size_t count);
 
 // Gray values (mean of the colour channels) with pixel centres at integer
 // coordinates: pixel (x, y) covers [x - 0.5, x + 0.5] x [y - 0.5, y + 0.5].
