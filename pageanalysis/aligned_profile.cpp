@@ -10,45 +10,67 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-double InterpolateLine(const ProfileStrip& strip, int line, double index) {
-  if (!(index >= 0.0) || index > strip.width - 1) return kNaN;
-  const auto k = static_cast<int>(index);
-  const double f = index - k;
-  const double a = strip.At(line, k);
-  if (f == 0.0) return a;
-  const double b = strip.At(line, k + 1);
-  return a + (b - a) * f;  // NaN propagates
+// The series read k + shift along for every k of `out`, as Interpolate reads
+// it one index at a time: the profiles' inner loops go over whole rows.
+template <typename T>
+void ShiftedRow(const T* values, int size, double shift, double* out, int count) {
+  const double last = static_cast<double>(size) - 1.0;
+  for (int k = 0; k < count; ++k) {
+    const double index = k + shift;
+    if (!(index >= 0.0) || index > last) {
+      out[k] = kNaN;
+      continue;
+    }
+    const auto i = static_cast<size_t>(index);
+    const double f = index - static_cast<double>(i);
+    const double a = static_cast<double>(values[i]);
+    out[k] = f == 0.0 ? a : a + (static_cast<double>(values[i + 1]) - a) * f;  // NaN propagates
+  }
 }
 
 // Score of a candidate alignment: the energy of the steps of the mean.
-double StepEnergy(const std::vector<std::vector<double>>& groups,
-                  const std::vector<double>& shift) {
+// Groups are added in order at each index, so the sums are those of a loop
+// over the groups per index.
+double StepEnergy(const std::vector<std::vector<double>>& groups, const std::vector<double>& shift,
+                  std::vector<double>& row, std::vector<double>& sums, std::vector<int>& counts) {
   const auto width = static_cast<int>(groups.front().size());
-  std::vector<double> mean(static_cast<size_t>(width), kNaN);
-  const auto needed = static_cast<size_t>(std::max<size_t>(1, (groups.size() * 3 + 3) / 4));
-  for (int k = 0; k < width; ++k) {
-    double sum = 0.0;
-    size_t n = 0;
-    for (size_t g = 0; g < groups.size(); ++g) {
-      const double v = Interpolate(groups[g], k + shift[g]);
+  const auto needed = static_cast<int>(std::max<size_t>(1, (groups.size() * 3 + 3) / 4));
+  row.resize(static_cast<size_t>(width));
+  sums.assign(static_cast<size_t>(width), 0.0);
+  counts.assign(static_cast<size_t>(width), 0);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    ShiftedRow(groups[g].data(), width, shift[g], row.data(), width);
+    for (int k = 0; k < width; ++k) {
+      const double v = row[static_cast<size_t>(k)];
       if (std::isnan(v)) continue;
-      sum += v;
-      ++n;
+      sums[static_cast<size_t>(k)] += v;
+      ++counts[static_cast<size_t>(k)];
     }
-    if (n >= needed) mean[static_cast<size_t>(k)] = sum / static_cast<double>(n);
+  }
+  // The mean, in place of the sums.
+  for (int k = 0; k < width; ++k) {
+    const int n = counts[static_cast<size_t>(k)];
+    double& mean = sums[static_cast<size_t>(k)];
+    mean = n >= needed ? mean / static_cast<double>(n) : kNaN;
   }
   double energy = 0.0;
   for (int k = 1; k + 1 < width; ++k) {
-    const double d = mean[static_cast<size_t>(k + 1)] - mean[static_cast<size_t>(k - 1)];
+    const double d = sums[static_cast<size_t>(k + 1)] - sums[static_cast<size_t>(k - 1)];
     if (!std::isnan(d)) energy += d * d;
   }
   return energy;
 }
 
-double MedianOf(std::vector<double>& v) {
-  const auto mid = static_cast<std::ptrdiff_t>(v.size() / 2);
-  std::nth_element(v.begin(), v.begin() + mid, v.end());
-  return v[static_cast<size_t>(mid)];
+// The middle order statistic, as nth_element gives it; a handful of values
+// (one per group), so an insertion sort.
+double MedianOf(double* v, int n) {
+  for (int i = 1; i < n; ++i) {
+    const double x = v[i];
+    int j = i;
+    for (; j > 0 && x < v[j - 1]; --j) v[j] = v[j - 1];
+    v[j] = x;
+  }
+  return v[n / 2];
 }
 
 }  // namespace
@@ -125,10 +147,12 @@ std::vector<double> ShiftsFor(const LineGroups& groups, double slope, double tCe
 double BestSlope(const LineGroups& groups, double tCentre, double sStep, double maxSlope) {
   if (groups.Count() < 3 || !(maxSlope > 0.0)) return 0.0;
   constexpr int kSteps = 3;
-  std::vector<double> scores;
+  std::vector<double> scores, row, sums;
+  std::vector<int> counts;
   for (int i = -kSteps; i <= kSteps; ++i) {
     const double b = maxSlope * i / kSteps;
-    scores.push_back(StepEnergy(groups.means, ShiftsFor(groups, b, tCentre, sStep)));
+    scores.push_back(
+        StepEnergy(groups.means, ShiftsFor(groups, b, tCentre, sStep), row, sums, counts));
   }
   const auto best =
       static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
@@ -148,7 +172,7 @@ double BestSlope(const LineGroups& groups, double tCentre, double sStep, double 
 void GroupRoughness(const ProfileStrip& strip, double slope, double tCentre, LineGroups& groups) {
   const int width = strip.width;
   groups.rough.resize(static_cast<size_t>(groups.Count()));
-  std::vector<double> sums, previous;
+  std::vector<double> sums, previous, row(static_cast<size_t>(width));
   std::vector<int> counts;
   for (int g = 0; g < groups.Count(); ++g) {
     const int first = groups.first[static_cast<size_t>(g)];
@@ -161,15 +185,17 @@ void GroupRoughness(const ProfileStrip& strip, double slope, double tCentre, Lin
     previous.assign(static_cast<size_t>(width), kNaN);
     for (int line = first; line < last; ++line) {
       const double lineShift = slope * (strip.t[static_cast<size_t>(line)] - tCentre) / strip.sStep;
+      ShiftedRow(strip.values.data() + static_cast<size_t>(line) * static_cast<size_t>(width),
+                 width, lineShift, row.data(), width);
       for (int k = 0; k < width; ++k) {
-        const double v = InterpolateLine(strip, line, k + lineShift);
-        double& before = previous[static_cast<size_t>(k)];
+        const double v = row[static_cast<size_t>(k)];
+        const double before = previous[static_cast<size_t>(k)];
         if (!std::isnan(v) && !std::isnan(before)) {
           sums[static_cast<size_t>(k)] += std::abs(v - before);
           ++counts[static_cast<size_t>(k)];
         }
-        before = v;
       }
+      std::swap(previous, row);  // this line is the next one's neighbour
     }
     for (int k = 0; k < width; ++k) {
       const int n = counts[static_cast<size_t>(k)];
@@ -183,22 +209,28 @@ void GroupRoughness(const ProfileStrip& strip, double slope, double tCentre, Lin
 // specks on a few lines leave it alone.
 void MedianProfile(const LineGroups& groups, const std::vector<double>& shift,
                    AlignedProfile& out) {
-  std::vector<double> values, roughs;
-  for (int k = 0; k < out.Size(); ++k) {
-    values.clear();
-    roughs.clear();
-    for (int g = 0; g < groups.Count(); ++g) {
+  const int width = out.Size();
+  const int count = groups.Count();
+  // Each group's mean lined up, one row per group.
+  std::vector<double> rows(static_cast<size_t>(count) * static_cast<size_t>(width));
+  for (int g = 0; g < count; ++g)
+    ShiftedRow(groups.means[static_cast<size_t>(g)].data(), width, shift[static_cast<size_t>(g)],
+               rows.data() + static_cast<size_t>(g) * static_cast<size_t>(width), width);
+  std::vector<double> values(static_cast<size_t>(count)), roughs(static_cast<size_t>(count));
+  for (int k = 0; k < width; ++k) {
+    int nv = 0, nr = 0;
+    for (int g = 0; g < count; ++g) {
       const double v =
-          Interpolate(groups.means[static_cast<size_t>(g)], k + shift[static_cast<size_t>(g)]);
-      if (!std::isnan(v)) values.push_back(v);
+          rows[static_cast<size_t>(g) * static_cast<size_t>(width) + static_cast<size_t>(k)];
+      if (!std::isnan(v)) values[static_cast<size_t>(nv++)] = v;
       const double r = groups.rough[static_cast<size_t>(g)][static_cast<size_t>(k)];
-      if (!std::isnan(r)) roughs.push_back(r);
+      if (!std::isnan(r)) roughs[static_cast<size_t>(nr++)] = r;
     }
     // Every group or none: where some lines have run off the page the median
     // of the rest would step for no reason on the page.
-    if (static_cast<int>(values.size()) < groups.Count()) continue;
-    out.mean[static_cast<size_t>(k)] = MedianOf(values);
-    if (!roughs.empty()) out.roughness[static_cast<size_t>(k)] = MedianOf(roughs);
+    if (nv < count) continue;
+    out.mean[static_cast<size_t>(k)] = MedianOf(values.data(), nv);
+    if (nr > 0) out.roughness[static_cast<size_t>(k)] = MedianOf(roughs.data(), nr);
   }
 }
 

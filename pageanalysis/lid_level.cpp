@@ -63,10 +63,10 @@ bool FitSurface(const std::vector<Block>& blocks, const std::vector<double>& wei
   return true;
 }
 
-// The median of values 0 ... 765 counted in a histogram.
-int HistogramMedian(const std::array<uint16_t, 766>& counts, int total) {
+// The median of values from ... 765 counted in a histogram (none below from).
+int HistogramMedian(const std::array<uint16_t, 766>& counts, int from, int total) {
   int seen = 0;
-  for (int v = 0; v < 766; ++v) {
+  for (int v = from; v < 766; ++v) {
     seen += counts[static_cast<size_t>(v)];
     if (2 * seen > total) return v;
   }
@@ -97,25 +97,35 @@ std::vector<Block> MeasureBlocks(const PageImage& page, const LidTuning& t) {
                                 page.width - block);
       const int y0 = std::clamp(static_cast<int>((by + 0.5) * page.height / down) - block / 2, 0,
                                 page.height - block);
-      values.fill(0);
-      steps.fill(0);
+      // Only the bins a block touched are scanned and cleared: a bright lid
+      // sits near the top of the 766 values.
+      int lo = 765, hi = 0, stepHi = 0;
       for (int y = y0; y < y0 + block; ++y) {
         int previous = Sum3(page, x0, y);
         ++values[static_cast<size_t>(previous)];
+        lo = std::min(lo, previous);
+        hi = std::max(hi, previous);
         for (int x = x0 + 1; x < x0 + block; ++x) {
           const int v = Sum3(page, x, y);
+          const int step = std::abs(v - previous);
           ++values[static_cast<size_t>(v)];
-          ++steps[static_cast<size_t>(std::abs(v - previous))];
+          ++steps[static_cast<size_t>(step)];
+          lo = std::min(lo, v);
+          hi = std::max(hi, v);
+          stepHi = std::max(stepHi, step);
           previous = v;
         }
       }
       Block b;
       b.u = (x0 + block * 0.5) / page.width;
       b.v = (y0 + block * 0.5) / page.height;
-      b.median = HistogramMedian(values, block * block) / 3.0;
+      b.median = HistogramMedian(values, lo, block * block) / 3.0;
       // Median |difference| of two neighbours is 0.954 sigma; rounding to
       // whole gray levels leaves a floor of about a quarter level.
-      b.noise = std::max(HistogramMedian(steps, block * (block - 1)) / 3.0 / 0.954, t.noiseFloor);
+      b.noise =
+          std::max(HistogramMedian(steps, 0, block * (block - 1)) / 3.0 / 0.954, t.noiseFloor);
+      std::fill(values.begin() + lo, values.begin() + hi + 1, uint16_t{0});
+      std::fill(steps.begin(), steps.begin() + stepHi + 1, uint16_t{0});
       blocks.push_back(b);
     }
   }

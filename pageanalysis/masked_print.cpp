@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace PageAnalysis {
@@ -38,6 +39,8 @@ class ContinuedBed {
     for (int k = 0; k < 4; ++k) {
       const Vec2 a = keep[k], b = keep[(k + 1) % 4];
       const double length = Distance(a, b);
+      length_[static_cast<size_t>(k)] = length;
+      along_[static_cast<size_t>(k)] = length > 0.0 ? (b - a) * (1.0 / length) : Vec2{0.0, 0.0};
       std::vector<double> raw;
       if (length > 0.0) {
         const Vec2 along = (b - a) * (1.0 / length), inward{-along.y, along.x};
@@ -65,19 +68,34 @@ class ContinuedBed {
 
   // The gray at p, a point outside the quad.
   double At(Vec2 p) const {
-    double nearest = 1e300, value = 0.0;
-    for (int k = 0; k < 4; ++k) {
-      const Vec2 a = keep_[k], b = keep_[(k + 1) % 4];
-      const double length = Distance(a, b);
-      const Vec2 along = length > 0.0 ? (b - a) * (1.0 / length) : Vec2{0.0, 0.0};
-      const double s = std::clamp(Dot(p - a, along), 0.0, length);
-      const double d = Distance(p, a + along * s);
-      if (d < nearest) {
-        const std::vector<double>& levels = levels_[static_cast<size_t>(k)];
-        const auto i = std::min(levels.size() - 1, static_cast<size_t>(std::lround(s)));
-        nearest = d, value = levels[i];
-      }
+    // The side nearest to p, the first of equals: usually plain from how far
+    // p lies off each side's line (never more than from the side itself),
+    // so that only that side's distance is taken.
+    std::array<double, 4> along{}, off{};
+    size_t closest = 0;
+    for (size_t k = 0; k < 4; ++k) {
+      const Vec2 from = p - keep_[k];
+      along[k] = std::clamp(Dot(from, along_[k]), 0.0, length_[k]);
+      off[k] = std::abs(Cross(along_[k], from));
+      if (off[k] < off[closest]) closest = k;
     }
+    double nearest = Distance(p, keep_[closest] + along_[closest] * along[closest]);
+    size_t side = closest;
+    // Rounding in either figure stays far below this margin, px.
+    const double clear = nearest * (1.0 + 1e-9) + 1e-9;
+    for (size_t k = 0; k < 4; ++k) {
+      if (k == closest || off[k] > clear) continue;
+      // Too close to call: every side in turn, the first nearest kept.
+      nearest = 1e300;
+      for (size_t j = 0; j < 4; ++j) {
+        const double d = Distance(p, keep_[j] + along_[j] * along[j]);
+        if (d < nearest) nearest = d, side = j;
+      }
+      break;
+    }
+    const std::vector<double>& levels = levels_[side];
+    const double value =
+        levels[std::min(levels.size() - 1, static_cast<size_t>(std::lround(along[side])))];
     // A gray near the bed's (lid, or the tail of a soft shadow ramp) fades
     // gently: its slope stays below kFadeSlope gray levels per px, far below
     // any step taken for an edge, over at least kFadeMin px. A gray further
@@ -92,6 +110,8 @@ class ContinuedBed {
  private:
   Quad keep_;
   double bed_;
+  std::array<double, 4> length_{};  // of each side
+  std::array<Vec2, 4> along_{};     // unit direction of each side; zero when it has no length
   std::array<std::vector<double>, 4> levels_;
 };
 
@@ -130,20 +150,28 @@ MaskedAnswer DetectMasked(Detector& detector, const PageImage& page, const Quad&
   const double bed = BedLevelAround(page, keep);
   const ContinuedBed fill(page, keep, bed);
   const auto rowBytes = static_cast<std::ptrdiff_t>(width) * page.pixelBytes;
-  std::vector<uint8_t> copy(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+  // Every byte is written below: no zeroing first.
+  const FrameBytes copy =
+      NewFrameBytes(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* from = page.pixels + static_cast<std::ptrdiff_t>(top + y) * page.rowBytes +
                           static_cast<std::ptrdiff_t>(left) * page.pixelBytes;
-    uint8_t* to = copy.data() + static_cast<std::ptrdiff_t>(y) * rowBytes;
+    uint8_t* to = copy.get() + static_cast<std::ptrdiff_t>(y) * rowBytes;
     std::copy_n(from, rowBytes, to);
-    for (int32_t x = 0; x < width; ++x) {
-      const Vec2 p{static_cast<double>(left + x), static_cast<double>(top + y)};
-      if (Keeps(keep, p)) continue;
-      const auto level = static_cast<uint8_t>(std::clamp(std::lround(fill.At(p)), 0L, 255L));
+    const auto point = [&](int32_t x) {
+      return Vec2{static_cast<double>(left + x), static_cast<double>(top + y)};
+    };
+    const auto fillAt = [&](int32_t x) {
+      const auto level = static_cast<uint8_t>(std::clamp(std::lround(fill.At(point(x))), 0L, 255L));
       std::fill_n(to + static_cast<std::ptrdiff_t>(x) * page.pixelBytes, page.channels, level);
-    }
+    };
+    // Each side's test moves one way only along a row, so the kept pixels
+    // of a row are one run: filled up to it from both ends, copied within.
+    int32_t first = 0;
+    for (; first < width && !Keeps(keep, point(first)); ++first) fillAt(first);
+    for (int32_t x = width - 1; x > first && !Keeps(keep, point(x)); --x) fillAt(x);
   }
-  const PageImage view{width, height, page.channels, page.pixelBytes, copy.data(), rowBytes};
+  const PageImage view{width, height, page.channels, page.pixelBytes, copy.get(), rowBytes};
   const Vec2 offset{static_cast<double>(left), static_cast<double>(top)};
   MaskedAnswer out;
   const ModuleAnswer local = detector.Detect(view, std::nullopt);

@@ -3,6 +3,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace PageAnalysis {
 
@@ -17,38 +22,24 @@ std::string CheckPageImage(const PageImage& page) {
   return {};
 }
 
-bool GraySampler::Sample(double x, double y, double& value) const {
-  if (!Inside(x, y)) return false;  // also rejects NaN
-  value = SampleInside(x, y);
-  return true;
+void FrameBytesFree::operator()(uint8_t* bytes) const {
+  std::free(bytes);
 }
 
-double GraySampler::SampleInside(double x, double y) const {
-  const auto x0 = static_cast<int32_t>(x);
-  const auto y0 = static_cast<int32_t>(y);
-  const double fx = x - x0;
-  const double fy = y - y0;
-  const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y0) * page_.rowBytes +
-                     static_cast<std::ptrdiff_t>(x0) * page_.pixelBytes;
-  // On the last column or row the neighbour is the pixel itself.
-  const std::ptrdiff_t right = x0 + 1 < page_.width ? page_.pixelBytes : 0;
-  const std::ptrdiff_t down = y0 + 1 < page_.height ? page_.rowBytes : 0;
-  double a, b, c, d;
-  if (page_.channels == 1) {
-    a = p[0];
-    b = p[right];
-    c = p[down];
-    d = p[down + right];
+FrameBytes NewFrameBytes(size_t count) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  void* bytes = nullptr;
+  if (count >= kHugePage) {
+    if (posix_memalign(&bytes, kHugePage, count) != 0) bytes = nullptr;
+#if defined(MADV_HUGEPAGE)
+    // Advice only: where it is refused the pages are the ordinary ones.
+    if (bytes != nullptr) madvise(bytes, count / kHugePage * kHugePage, MADV_HUGEPAGE);
+#endif
   } else {
-    a = p[0] + p[1] + p[2];
-    b = p[right] + p[right + 1] + p[right + 2];
-    c = p[down] + p[down + 1] + p[down + 2];
-    d = p[down + right] + p[down + right + 1] + p[down + right + 2];
+    bytes = std::malloc(count == 0 ? 1 : count);
   }
-  const double top = a + (b - a) * fx;
-  const double bottom = c + (d - c) * fx;
-  const double value = top + (bottom - top) * fy;
-  return page_.channels == 1 ? value : value * (1.0 / 3.0);
+  if (bytes == nullptr) throw std::bad_alloc();
+  return FrameBytes(static_cast<uint8_t*>(bytes));
 }
 
 }  // namespace PageAnalysis

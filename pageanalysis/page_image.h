@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace PageAnalysis {
@@ -19,6 +20,15 @@ struct PageImage {
 
 // Empty when the view can be read safely; otherwise what is wrong with it.
 std::string CheckPageImage(const PageImage& page);
+
+// Bytes for a copy of a page, left uninitialised. A copy of a frame is taken
+// in huge pages where the system lends them: at 600 dpi it is a hundred
+// megabytes, and first touching it 4 KiB at a time costs as much as filling it.
+struct FrameBytesFree {
+  void operator()(uint8_t* bytes) const;
+};
+using FrameBytes = std::unique_ptr<uint8_t[], FrameBytesFree>;
+FrameBytes NewFrameBytes(size_t count);
 
 // Gray values (mean of the colour channels) with pixel centres at integer
 // coordinates: pixel (x, y) covers [x - 0.5, x + 0.5] x [y - 0.5, y + 0.5].
@@ -50,5 +60,41 @@ class GraySampler {
  private:
   PageImage page_;
 };
+
+// In the header: profiles and line scans call these for every value, and
+// inlined they drop the call and the view's fields being read again each time.
+inline bool GraySampler::Sample(double x, double y, double& value) const {
+  if (!Inside(x, y)) return false;  // also rejects NaN
+  value = SampleInside(x, y);
+  return true;
+}
+
+inline double GraySampler::SampleInside(double x, double y) const {
+  const auto x0 = static_cast<int32_t>(x);
+  const auto y0 = static_cast<int32_t>(y);
+  const double fx = x - x0;
+  const double fy = y - y0;
+  const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y0) * page_.rowBytes +
+                     static_cast<std::ptrdiff_t>(x0) * page_.pixelBytes;
+  // On the last column or row the neighbour is the pixel itself.
+  const std::ptrdiff_t right = x0 + 1 < page_.width ? page_.pixelBytes : 0;
+  const std::ptrdiff_t down = y0 + 1 < page_.height ? page_.rowBytes : 0;
+  double a, b, c, d;
+  if (page_.channels == 1) {
+    a = p[0];
+    b = p[right];
+    c = p[down];
+    d = p[down + right];
+  } else {
+    a = p[0] + p[1] + p[2];
+    b = p[right] + p[right + 1] + p[right + 2];
+    c = p[down] + p[down + 1] + p[down + 2];
+    d = p[down + right] + p[down + right + 1] + p[down + right + 2];
+  }
+  const double top = a + (b - a) * fx;
+  const double bottom = c + (d - c) * fx;
+  const double value = top + (bottom - top) * fy;
+  return page_.channels == 1 ? value : value * (1.0 / 3.0);
+}
 
 }  // namespace PageAnalysis

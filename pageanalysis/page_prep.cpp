@@ -181,9 +181,8 @@ PreparedPage PreparePage(const PageImage& page, const PrepareOptions& options) {
   if (!smooth && !level) return out;
 
   // A tight copy of the page for the module, levelled on the way when asked.
-  out.pixels = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(page.width) *
-                                                         static_cast<size_t>(page.height) *
-                                                         static_cast<size_t>(page.channels));
+  out.pixels = NewFrameBytes(static_cast<size_t>(page.width) * static_cast<size_t>(page.height) *
+                             static_cast<size_t>(page.channels));
   out.view = PageImage{page.width,       page.height,
                        page.channels,    page.channels,
                        out.pixels.get(), static_cast<std::ptrdiff_t>(page.width) * page.channels};

@@ -47,7 +47,7 @@ struct PreparedPage {
   std::optional<FilterRect> filterRect;
   // The prepared copy (tight rows, no alpha), when one was needed. Left
   // uninitialised until written: zeroing a 600 dpi page first costs a pass.
-  std::unique_ptr<uint8_t[]> pixels;
+  FrameBytes pixels;
   PageImage view;  // what the module should see: the page or the copy
   PageSurvey survey;
 };

@@ -22,6 +22,23 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
   std::vector<double> sum(static_cast<size_t>(width));
   std::vector<char> ok(static_cast<size_t>(width));
   for (int line = 0; line < strip.lines; ++line) {
+    float* out = strip.values.data() + static_cast<size_t>(line) * static_cast<size_t>(width);
+    if (half == 0) {
+      // One line, wholly inside: its values as they are, with no sums to
+      // keep (a sum of one value and a scale of one change nothing).
+      const double along = t[static_cast<size_t>(line)];
+      const Vec2 first = frame.At(along, sFrom);
+      const Vec2 last = frame.At(along, sFrom + sStep * (width - 1));
+      if (area.Contains(first) && area.Contains(last) && sampler.Inside(first.x, first.y) &&
+          sampler.Inside(last.x, last.y)) {
+        const Vec2 step = frame.outward * sStep;
+        for (int k = 0; k < width; ++k) {
+          const Vec2 p = first + step * k;
+          out[k] = static_cast<float>(sampler.SampleInside(p.x, p.y));
+        }
+        continue;
+      }
+    }
     std::fill(sum.begin(), sum.end(), 0.0);
     std::fill(ok.begin(), ok.end(), 1);
     for (int m = -half; m <= half; ++m) {
@@ -44,7 +61,6 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
         sum[static_cast<size_t>(k)] += v;
       }
     }
-    float* out = strip.values.data() + static_cast<size_t>(line) * static_cast<size_t>(width);
     for (int k = 0; k < width; ++k)
       if (ok[static_cast<size_t>(k)])
         out[k] = static_cast<float>(sum[static_cast<size_t>(k)]) * scale;
