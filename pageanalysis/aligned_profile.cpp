@@ -3,15 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+#include "pageanalysis/profile_series.h"
 
 namespace PageAnalysis {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The series read k + shift along for every k of `out`, as Interpolate reads
-// it one index at a time: the profiles' inner loops go over whole rows.
+// Linear interpolation of a NaN-marked series at k + shift for every k of
+// `out`: NaN outside the series or next to a gap. A whole row at a time, since
+// the profiles' inner loops go over rows.
 template <typename T>
 void ShiftedRow(const T* values, int size, double shift, double* out, int count) {
   const double last = static_cast<double>(size) - 1.0;
@@ -72,18 +72,6 @@ double MedianOf(double* v, int n) {
   }
   return v[n / 2];
 }
-
-}  // namespace
-
-double Interpolate(const std::vector<double>& values, double index) {
-  if (!(index >= 0.0) || index > static_cast<double>(values.size()) - 1.0) return kNaN;
-  const auto k = static_cast<size_t>(index);
-  const double f = index - static_cast<double>(k);
-  if (f == 0.0) return values[k];
-  return values[k] + (values[k + 1] - values[k]) * f;
-}
-
-namespace {
 
 // Groups of neighbouring lines, short enough that a small slope does not
 // blur them: their means, where along the side they lie, their roughness.

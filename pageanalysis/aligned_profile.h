@@ -30,7 +30,4 @@ struct AlignedProfile {
 // profile's steps sharpest.
 AlignedProfile AlignProfiles(const ProfileStrip& strip, double maxSlope);
 
-// Linear interpolation of a NaN-marked series; NaN outside or next to a gap.
-double Interpolate(const std::vector<double>& values, double index);
-
 }  // namespace PageAnalysis
