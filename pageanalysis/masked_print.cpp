@@ -39,17 +39,16 @@ class ContinuedBed {
     for (int k = 0; k < 4; ++k) {
       const Vec2 a = keep[k], b = keep[(k + 1) % 4];
       const double length = Distance(a, b);
+      const Vec2 along = length > 0.0 ? (b - a) * (1.0 / length) : Vec2{0.0, 0.0};
+      const Vec2 inward{-along.y, along.x};
       length_[static_cast<size_t>(k)] = length;
-      along_[static_cast<size_t>(k)] = length > 0.0 ? (b - a) * (1.0 / length) : Vec2{0.0, 0.0};
+      along_[static_cast<size_t>(k)] = along;
       std::vector<double> raw;
-      if (length > 0.0) {
-        const Vec2 along = (b - a) * (1.0 / length), inward{-along.y, along.x};
-        for (double s = 0.0; s <= length; s += 1.0) {
-          const Vec2 p = a + along * s + inward * kInset;
-          double v = bed;
-          if (!g.Sample(p.x, p.y, v)) v = bed;
-          raw.push_back(v);
-        }
+      for (double s = 0.0; length > 0.0 && s <= length; s += 1.0) {
+        const Vec2 p = a + along * s + inward * kInset;
+        double v;
+        if (!g.Sample(p.x, p.y, v)) v = bed;  // off the page
+        raw.push_back(v);
       }
       std::vector<double>& smooth = levels_[static_cast<size_t>(k)];
       std::vector<double> run;
