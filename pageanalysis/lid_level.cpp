@@ -205,19 +205,30 @@ bool NeedsLevelling(double level, double spread, const LidTuning& t) {
   return level < t.levelBelow || spread > t.levelSpreadAbove;
 }
 
+namespace {
+
+const uint8_t* SourceRow(const PageImage& from, int y) {
+  return from.pixels + static_cast<std::ptrdiff_t>(y) * from.rowBytes;
+}
+
+// Row y of the page as tight values, alpha left out, written to `to`.
+void CopyTightRow(const PageImage& from, int y, uint8_t* to) {
+  const uint8_t* src = SourceRow(from, y);
+  if (from.pixelBytes == from.channels) {  // no alpha between the pixels: one copy a row
+    std::memcpy(to, src, static_cast<size_t>(from.width) * static_cast<size_t>(from.channels));
+    return;
+  }
+  for (int x = 0; x < from.width; ++x)
+    for (int c = 0; c < from.channels; ++c)
+      to[x * from.channels + c] = src[x * from.pixelBytes + c];
+}
+
+}  // namespace
+
 void CopyTight(const PageImage& from, uint8_t* to) {
   const size_t rowValues = static_cast<size_t>(from.width) * static_cast<size_t>(from.channels);
-  for (int y = 0; y < from.height; ++y) {
-    const uint8_t* src = from.pixels + static_cast<std::ptrdiff_t>(y) * from.rowBytes;
-    uint8_t* dst = to + static_cast<size_t>(y) * rowValues;
-    if (from.pixelBytes == from.channels) {  // no alpha between the pixels: one copy a row
-      std::memcpy(dst, src, rowValues);
-      continue;
-    }
-    for (int x = 0; x < from.width; ++x)
-      for (int c = 0; c < from.channels; ++c)
-        dst[x * from.channels + c] = src[x * from.pixelBytes + c];
-  }
+  for (int y = 0; y < from.height; ++y)
+    CopyTightRow(from, y, to + static_cast<size_t>(y) * rowValues);
 }
 
 void LevelLid(const PageImage& from, const LidEstimate& lid, uint8_t* to, const LidTuning& t) {
@@ -245,21 +256,16 @@ void LevelLid(const PageImage& from, const LidEstimate& lid, uint8_t* to, const 
       const double gain = t.levelledWhite / std::max(t.surfaceFloor, a + (b + k[3] * u) * u);
       for (int c = 0; c < channels; ++c) gains[static_cast<size_t>(x * channels + c)] = gain;
     }
-    const uint8_t* src = from.pixels + static_cast<std::ptrdiff_t>(y) * from.rowBytes;
     uint8_t* dst = to + static_cast<size_t>(y) * rowValues;
+    // A row with alpha is made tight first and levelled where it lies.
+    const uint8_t* src = SourceRow(from, y);
+    if (from.pixelBytes != channels) {
+      CopyTightRow(from, y, dst);
+      src = dst;
+    }
     const double* g = gains.data();
-    if (from.pixelBytes == channels) {
-      for (size_t i = 0; i < rowValues; ++i)
-        dst[i] = static_cast<uint8_t>(static_cast<int>(std::min(255.0, src[i] * g[i] + 0.5)));
-      continue;
-    }
-    for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < channels; ++c) {
-        const auto i = static_cast<size_t>(x * channels + c);
-        dst[i] = static_cast<uint8_t>(
-            static_cast<int>(std::min(255.0, src[x * from.pixelBytes + c] * g[i] + 0.5)));
-      }
-    }
+    for (size_t i = 0; i < rowValues; ++i)
+      dst[i] = static_cast<uint8_t>(static_cast<int>(std::min(255.0, src[i] * g[i] + 0.5)));
   }
 }
 

@@ -113,6 +113,15 @@ TEST(PagePrep, EstimatesTheLidAndLevelsADarkOne) {
   EXPECT_EQ(prepared.steps[0].kind, "level-lid");
   EXPECT_NEAR(SurveyPage(prepared.view).lidLevel, 245.0, 5.0);
 
+  // The same page with an alpha byte after each pixel levels to the same copy.
+  ASSERT_EQ(hard.page.channels, 1);
+  std::vector<uint8_t> withAlpha;
+  for (const uint8_t v : hard.page.pixels) withAlpha.insert(withAlpha.end(), {v, 255});
+  const PreparedPage fromAlpha = PreparePage(PageImage{900, 700, 1, 2, withAlpha.data(), 1800});
+  ASSERT_EQ(fromAlpha.steps.size(), 1u);
+  EXPECT_TRUE(
+      std::equal(prepared.view.pixels, prepared.view.pixels + 900 * 700, fromAlpha.view.pixels));
+
   recipe.lidLevel = 200.0;  // grey, but bright enough for the module
   EXPECT_TRUE(PreparePage(ViewOf(Synth::GenerateHardPage(recipe).page)).steps.empty());
 }
