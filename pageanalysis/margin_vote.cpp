@@ -28,6 +28,11 @@ double WidestMargin(double across, const RefineTuning& tuning) {
   return across * share / (1.0 - 2.0 * share);
 }
 
+// A side placed by its own reading that saw the margin's inner edge too.
+bool SawMargin(const SideWork& w) {
+  return w.innerFound && w.result.status != SideStatus::kKept;
+}
+
 }  // namespace
 
 std::optional<WiderMargin> SearchWiderMargin(const GraySampler& sampler, const SampleArea& area,
@@ -58,7 +63,7 @@ MarginVote VoteMargin(const GraySampler& sampler, const SampleArea& area,
                       const RefineTuning& tuning) {
   std::vector<double> widths;
   for (int k = 0; k < 4; ++k) {
-    if (work[k].innerFound && work[k].result.status != SideStatus::kKept)
+    if (SawMargin(work[k]))
       widths.push_back(MidShiftBetween(work[k].frame, work[k].result.line, work[k].inner));
   }
   MarginVote vote;
@@ -68,9 +73,8 @@ MarginVote VoteMargin(const GraySampler& sampler, const SampleArea& area,
     vote.margin =
         std::abs(widths[0] - widths[1]) <=
         std::max(tuning.marginAgreeMin, tuning.marginAgreeShare * std::max(widths[0], widths[1]));
-  const bool wider = std::any_of(work.begin(), work.end(), [](const SideWork& w) {
-    return w.widerMargin && w.innerFound && w.result.status != SideStatus::kKept;
-  });
+  const bool wider = std::any_of(work.begin(), work.end(),
+                                 [](const SideWork& w) { return w.widerMargin && SawMargin(w); });
   if (wider && widths.size() < static_cast<size_t>(tuning.widerMarginSides)) vote.margin = false;
   if (vote.margin && AnyGreyMargin(work))
     vote.margin = GreyMarginHolds(work, widths, across,
@@ -81,7 +85,7 @@ MarginVote VoteMargin(const GraySampler& sampler, const SampleArea& area,
   vote.width = width;
   for (int k = 0; k < 4; ++k) {
     SideWork& w = work[k];
-    if (w.innerFound && w.result.status != SideStatus::kKept) {
+    if (SawMargin(w)) {
       vote.inner[k] = w.inner;
       continue;
     }
