@@ -123,6 +123,9 @@ class Reader {
   }
 
  private:
+  // The aligned profile's mean at sample k; NaN where nothing was measured.
+  double MeanAt(int k) const { return p_.mean[static_cast<size_t>(k)]; }
+
   // The outermost step with something other than lid inside and a calm page
   // outside: the paper's edge or the outer side of a shadow band.
   const Candidate* OuterStep() const {
@@ -150,7 +153,7 @@ class Reader {
     const int n = p_.Size();
     std::vector<double> levels;
     for (int k = n / t_.lidSkipDivisor; k < n; ++k) {
-      const double m = p_.mean[static_cast<size_t>(k)];
+      const double m = MeanAt(k);
       const double r = rough_[static_cast<size_t>(k)];
       if (!std::isnan(m) && !std::isnan(r) && r <= CalmLimit()) levels.push_back(m);
     }
@@ -272,19 +275,18 @@ class Reader {
     const int from = static_cast<int>(std::ceil(inner.k));
     const int to = std::min(static_cast<int>(std::floor(inner.k + t_.paperLineReach)),
                             static_cast<int>(std::floor(outerK)) - 2);
-    const auto at = [this](int k) { return p_.mean[static_cast<size_t>(k)]; };
     for (int k = from; k <= to; ++k) {
-      if (std::isnan(at(k)) || std::isnan(at(k + 1)) || at(k) < at(k + 1)) continue;
+      if (std::isnan(MeanAt(k)) || std::isnan(MeanAt(k + 1)) || MeanAt(k) < MeanAt(k + 1)) continue;
       // The crest, then the band's lowest point before the outer step.
-      double dip = at(k + 1);
+      double dip = MeanAt(k + 1);
       int fall = k;
-      for (int j = k + 1; j < outerK && !std::isnan(at(j)); ++j) {
-        if (at(j) > dip) break;
-        if (at(j - 1) - at(j) > at(fall) - at(fall + 1)) fall = j - 1;
-        dip = at(j);
+      for (int j = k + 1; j < outerK && !std::isnan(MeanAt(j)); ++j) {
+        if (MeanAt(j) > dip) break;
+        if (MeanAt(j - 1) - MeanAt(j) > MeanAt(fall) - MeanAt(fall + 1)) fall = j - 1;
+        dip = MeanAt(j);
       }
-      if (at(k) - dip < t_.paperLineRise) return false;
-      edge = {fall + 0.5, at(fall) - at(fall + 1), -1};
+      if (MeanAt(k) - dip < t_.paperLineRise) return false;
+      edge = {fall + 0.5, MeanAt(fall) - MeanAt(fall + 1), -1};
       return true;
     }
     return false;
@@ -293,18 +295,17 @@ class Reader {
   // Light glowing just outside the paper's edge: a crest above the lid that
   // fades into it slowly, a rise inside it. The rise is the paper's edge.
   bool Glow(const Candidate& fall, Candidate& edge) const {
-    const auto at = [this](int k) { return p_.mean[static_cast<size_t>(k)]; };
     int crest = -1;
     for (int k = static_cast<int>(std::ceil(fall.k - t_.glowReach)); k <= fall.k; ++k) {
-      if (k >= 0 && !std::isnan(at(k)) && (crest < 0 || at(k) > at(crest))) crest = k;
+      if (k >= 0 && !std::isnan(MeanAt(k)) && (crest < 0 || MeanAt(k) > MeanAt(crest))) crest = k;
     }
-    if (crest < 0 || at(crest) < lid_ + t_.glowAboveLid) return false;
+    if (crest < 0 || MeanAt(crest) < lid_ + t_.glowAboveLid) return false;
     // From 90 % of the crest's height above the lid down to 10 %.
-    const double height = at(crest) - lid_;
+    const double height = MeanAt(crest) - lid_;
     int high = crest, low = crest;
-    while (high + 1 < p_.Size() && at(high + 1) >= lid_ + 0.9 * height) ++high;
-    while (low + 1 < p_.Size() && at(low + 1) > lid_ + 0.1 * height) ++low;
-    if (low + 1 >= p_.Size() || std::isnan(at(low + 1)) || low + 1 - high < t_.glowFall)
+    while (high + 1 < p_.Size() && MeanAt(high + 1) >= lid_ + 0.9 * height) ++high;
+    while (low + 1 < p_.Size() && MeanAt(low + 1) > lid_ + 0.1 * height) ++low;
+    if (low + 1 >= p_.Size() || std::isnan(MeanAt(low + 1)) || low + 1 - high < t_.glowFall)
       return false;
     for (const Candidate& c : candidates_) {
       if (c.polarity > 0 && c.k < crest && c.k >= crest - t_.glowReach) {
@@ -320,7 +321,7 @@ class Reader {
   // then the band's own checks.
   bool NarrowBand(const Candidate& outer, Candidate& inner) const {
     const auto rise = [this](int j) {  // from j to j + 1
-      const double a = p_.mean[static_cast<size_t>(j)], b = p_.mean[static_cast<size_t>(j + 1)];
+      const double a = MeanAt(j), b = MeanAt(j + 1);
       return std::isnan(a) || std::isnan(b) ? kNaN : b - a;
     };
     const int outerJ = static_cast<int>(std::floor(outer.k - 0.5));
@@ -411,7 +412,7 @@ class Reader {
     const int n = p_.Size();
     int last = -1;
     for (int k = n - 1; k >= 0; --k) {
-      if (!std::isnan(p_.mean[static_cast<size_t>(k)])) {
+      if (!std::isnan(MeanAt(k))) {
         last = k;
         break;
       }
