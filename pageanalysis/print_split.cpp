@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,7 +13,6 @@
 namespace PageAnalysis {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Samples read along one line at most, whatever its length.
 constexpr double kMaxSamples = 200.0;
 
@@ -164,7 +164,7 @@ std::optional<Cut> BestCut(const GraySampler& g, double lid, const Quad& q, int 
   std::vector<LineRead> reads(lines);
   std::optional<Cut> best;
   for (const double turn : {0.0, -0.5, 0.5, -1.0, 1.0}) {
-    const double slope = std::tan(turn * t.maxTurn * kPi / 180.0);
+    const double slope = std::tan(turn * t.maxTurn * std::numbers::pi / 180.0);
     for (size_t i = 0; i < lines; ++i)
       reads[i] = ReadLine(g, lid, origin, a, b, along, first + static_cast<double>(i), slope,
                           tolerance, t.step);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -70,9 +71,9 @@ void PlacePaper(Scene& scene, Draw& draw, HardPage& out) {
   scene.paperSides = HalfPlanesOf(paper);
   scene.pictureSides = HalfPlanesOf(picture);
   scene.texture.emplace(s, s.paperWidth - 2.0 * s.border, s.paperHeight - 2.0 * s.border, draw);
-  scene.cosA = std::cos(s.angleDegrees * kPi / 180.0);
-  scene.sinA = std::sin(s.angleDegrees * kPi / 180.0);
-  scene.shearTan = std::tan(s.shearDegrees * kPi / 180.0);
+  scene.cosA = std::cos(s.angleDegrees * std::numbers::pi / 180.0);
+  scene.sinA = std::sin(s.angleDegrees * std::numbers::pi / 180.0);
+  scene.shearTan = std::tan(s.shearDegrees * std::numbers::pi / 180.0);
   for (const SideShadow& side : s.shadows)
     scene.maxShadow = std::max({scene.maxShadow, side.bandWidth + 3.0, 6.0 * side.rampLength});
   const auto visible = ClipToPage(paper, scene.w, scene.h, s.angleDegrees);

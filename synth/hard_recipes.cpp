@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 #include "synth/draw.h"
@@ -199,7 +200,7 @@ void PlaceOnPage(HardPageRecipe& s, Draw& draw, int first, double keepClear) {
   s.centerY = height * 0.5 + (spanY > 0.0 ? draw.Uniform(-0.5, 0.5) * spanY : 0.0);
   if (kind == HardKind::kOffPage) {
     // Far enough over that the outer side lies wholly off the page.
-    const double sine = std::abs(std::sin(s.angleDegrees * kPi / 180.0));
+    const double sine = std::abs(std::sin(s.angleDegrees * std::numbers::pi / 180.0));
     double over = draw.Uniform(0.08, 0.25);
     if (first == 0 || first == 2)
       over = std::max(over, (s.paperWidth * sine + 10.0) / s.paperHeight);

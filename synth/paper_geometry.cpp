@@ -2,6 +2,7 @@
 #include "synth/paper_geometry.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace Synth {
@@ -31,7 +32,7 @@ std::array<HalfPlane, 4> HalfPlanesOf(const Corners& q) {
 Corners PaperCorners(const HardPageRecipe& s) {
   PhotoRecipe photo{s.centerX, s.centerY, s.paperWidth, s.paperHeight, s.angleDegrees};
   Corners c = PhotoCorners(photo);
-  const double shift = 0.5 * s.paperHeight * std::tan(s.shearDegrees * kPi / 180.0);
+  const double shift = 0.5 * s.paperHeight * std::tan(s.shearDegrees * std::numbers::pi / 180.0);
   const double ux = (c[1][0] - c[0][0]) / s.paperWidth;
   const double uy = (c[1][1] - c[0][1]) / s.paperWidth;
   for (int k = 0; k < 4; ++k) {
@@ -89,7 +90,7 @@ std::optional<Corners> ClipToPage(const Corners& q, double width, double height,
   clip([&](const auto& p) { return p[1] <= height; },
        [&](const auto& a, const auto& b) { return atY(a, b, height); });
   if (poly.size() != 4) return std::nullopt;
-  const double a = angleDegrees * kPi / 180.0;
+  const double a = angleDegrees * std::numbers::pi / 180.0;
   size_t first = 0;
   double best = 0.0;
   for (size_t i = 0; i < 4; ++i) {
@@ -107,8 +108,9 @@ std::optional<Corners> ClipToPage(const Corners& q, double width, double height,
 }
 
 std::array<double, 2> PaperReach(const HardPageRecipe& s) {
-  const double a = s.angleDegrees * kPi / 180.0;
-  const double extra = 0.5 * s.paperHeight * std::abs(std::tan(s.shearDegrees * kPi / 180.0));
+  const double a = s.angleDegrees * std::numbers::pi / 180.0;
+  const double extra =
+      0.5 * s.paperHeight * std::abs(std::tan(s.shearDegrees * std::numbers::pi / 180.0));
   return {std::abs(std::cos(a)) * s.paperWidth * 0.5 + std::abs(std::sin(a)) * s.paperHeight * 0.5 +
               extra,
           std::abs(std::sin(a)) * s.paperWidth * 0.5 + std::abs(std::cos(a)) * s.paperHeight * 0.5 +

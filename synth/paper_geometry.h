@@ -10,8 +10,6 @@
 
 namespace Synth {
 
-inline constexpr double kPi = 3.14159265358979323846;
-
 using Corners = std::array<std::array<double, 2>, 4>;
 
 // One side of a convex outline as a half-plane: inward unit normal and offset,
