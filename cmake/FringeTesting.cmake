@@ -22,12 +22,26 @@ else()
 endif()
 include(GoogleTest)
 
-# fringe_add_test(name SOURCES ... LIBS ...): one GoogleTest binary, its cases
-# discovered at test time so that Wine starts only when the tests run.
+# fringe_add_test(name SOURCES ... LIBS ... [PROPERTIES ...] [ALONE filter]): one
+# GoogleTest binary, its cases discovered at test time so that Wine starts only
+# when the tests run. The cases the GoogleTest filter ALONE matches run with no
+# other test beside them; the rest run in parallel.
 function(fringe_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "ALONE" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gtest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES ${T_PROPERTIES})
+  # The code under test keeps the build's flags; the tests' own code needs no
+  # more than -O1 to run fast, and compiles much faster without -O3.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
+  set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  if(T_ALONE)
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${T_ALONE}"
+                         PROPERTIES ${T_PROPERTIES} RUN_SERIAL TRUE)
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${T_ALONE}"
+                         PROPERTIES ${T_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${T_PROPERTIES})
+  endif()
 endfunction()
