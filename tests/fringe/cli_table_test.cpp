@@ -41,8 +41,9 @@ struct Case {
   // the file decodes to: the 'fRNG' record's corners and confidence, the
   // descriptor's angle to the last bit.
   bool sameAsHost = false;
-  // Also run under the sanitizers. Off only for a row whose point is its size
-  // (minutes there); its outputs and memory are checked by the plain build.
+  // Also run under the sanitizers. Off for a row whose point is its size
+  // (minutes there), and for a row that takes a sanitized row's code path again
+  // with other settings; the plain build checks its outputs.
   bool sanitized = true;
 };
 
@@ -175,12 +176,12 @@ std::vector<Case> Cases() {
       {"tiff_pages", "tiff_pages", "album.tif=album", "draw --json --raw album.tif -o out", 0, ""},
       {"pdf_pages", "pdf_pages", "album.pdf=pdf", "detect --json album.pdf", 0, ""},
       {"pdf_resolution", "pdf_resolution", "album.pdf=pdf",
-       "detect --json --raw --pdf-dpi 100 album.pdf", 0, ""},
+       "detect --json --raw --pdf-dpi 100 album.pdf", 0, "", 0, 0, false, false},
       {"standard_input", "standard_input", kPage, "crop --json --raw - -o out <p.png", 0, ""},
       {"several_prints", "prints", "album.png=grid 3", "crop --json album.png -o out", 0,
        "!--photos"},
       {"several_prints_as_expected", "prints", "album.png=grid 3",
-       "crop --json --photos 3 album.png -o out", 0, "!--photos"},
+       "crop --json --photos 3 album.png -o out", 0, "!--photos", 0, 0, false, false},
       {"fewer_prints_than_expected", "prints", "album.png=grid 3",
        "crop --json --photos 4 album.png -o out", 0, "--photos"},
       {"single_print", "single_print", "album.png=grid 3", "crop --json --single album.png -o out",
@@ -291,14 +292,16 @@ std::vector<Case> Cases() {
       {"one_large_page", "large_page", "big.png=rgb 4 6000x4000", "all --json --raw big.png -o out",
        0, "", 0, 270, false, false},
       // Batches.
-      {"batch_one_job", "batch", kBatch, "all --json --raw -j 1 in -o out", 2, ""},
+      {"batch_one_job", "batch", kBatch, "all --json --raw -j 1 in -o out", 2, "", 0, 0, false,
+       false},
       {"batch_two_jobs", "batch", kBatch, "all --json --raw -j 2 in -o out", 2, ""},
       {"progress_and_summary", "batch_text", kBatch, "detect --raw -j 2 in", 2,
        "fringe: [1/8] |fringe: [8/8] |fringe: in/sub/broken.png: |8 pages in |6 photos found, 1 "
        "without photo, 1 errors"},
       {"quiet_batch", "batch_text", kBatch, "detect --raw -q in", 2,
        "=fringe: in/sub/broken.png: not an image format that libvips can read, or damaged beyond "
-       "recognition\n"},
+       "recognition\n",
+       0, 0, false, false},
       {"names_not_utf8", "names_not_utf8",
        "in/a\xff.png=rgb 8 | in/a\xfe.png=rgb 8 | in/b\\\xc3.png=rgb 8 | in/c\n\"\t.png=rgb 8",
        "detect --json --raw --results r.jsonl in ; detect --json --raw --results r.jsonl in", 0,
@@ -333,13 +336,14 @@ std::vector<Case> Cases() {
        "recorded by 'fringe detect', not 'fringe crop'"},
       {"resume_other_output_folder", "resume_other_folder", kTwo,
        "crop --json --raw --results r.jsonl in -o elsewhere ; " + kCrop, 0,
-       "recorded for output folder"},
+       "recorded for output folder", 0, 0, false, false},
       {"resume_other_format", "resume_other_format", kTwo, kCrop + " --format jpg ; " + kCrop, 0,
-       "other settings (photo_format was \"jpg\", now \"\")"},
+       "other settings (photo_format was \"jpg\", now \"\")", 0, 0, false, false},
       {"resume_other_margin", "resume_other_margin", kTwo, kCrop + " --margin 7 ; " + kCrop, 0,
        "margin was 7, now 0"},
       {"resume_refined_then_raw", "resume_refined", kTwo,
-       "crop --json --results r.jsonl in -o out ; " + kCrop, 0, "refine was true, now false"},
+       "crop --json --results r.jsonl in -o out ; " + kCrop, 0, "refine was true, now false", 0, 0,
+       false, false},
       {"resume_photo_removed", "resume_photo_removed", kTwo,
        kCrop + " ; @rm out/a.photo.png ; " + kCrop, 0, "a.photo.png is missing"},
       {"resume_lines_without_run_record", "resume_no_record", kTwo,
@@ -347,7 +351,7 @@ std::vector<Case> Cases() {
       // A module that crashes, hangs or publishes nothing costs only that page.
       {"worker_faults_one_job", "worker_faults", kFaulty,
        "detect --json -j 1 --page-timeout 2 --module {broken} in", 70,
-       "in/b.png:|in/c.png:|in/e.png:"},
+       "in/b.png:|in/c.png:|in/e.png:", 0, 0, false, false},
       {"worker_faults_two_jobs", "worker_faults", kFaulty,
        "detect --json -j 2 --page-timeout 2 --module {broken} in", 70,
        "in/b.png:|in/c.png:|in/e.png:"},
