@@ -37,10 +37,9 @@ function(fringe_add_test name)
   endif()
   set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
   if(T_ALONE)
-    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${T_ALONE}"
-                         PROPERTIES ${T_PROPERTIES} RUN_SERIAL TRUE)
-    gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${T_ALONE}"
-                         PROPERTIES ${T_PROPERTIES})
+    set(alone RUN_SERIAL TRUE ${T_PROPERTIES})
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${T_ALONE}" PROPERTIES ${alone})
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${T_ALONE}" PROPERTIES ${T_PROPERTIES})
   else()
     gtest_discover_tests(${name} ${discovery} PROPERTIES ${T_PROPERTIES})
   endif()
