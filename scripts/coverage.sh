@@ -6,6 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${FRINGE_JOBS:-2}"
+# Checked first: the build and the tests take a quarter of an hour.
+if ! command -v gcovr >/dev/null; then
+  echo "coverage: gcovr is not installed (Debian: apt-get install gcovr)" >&2
+  exit 1
+fi
 
 cmake --preset coverage >/dev/null
 cmake --build --preset coverage -j "$jobs"
