@@ -146,8 +146,9 @@ def failed_tests(output):
     names = []
     for line in output.splitlines():
         line = line.strip()
-        # "1/40 Test  #3: Name ....***Failed" and the summary's "3 - Name (Failed)"
-        if "***" in line and "Test" in line and ":" in line:
+        # "1/40 Test  #3: Name ....***Failed" and the summary's "3 - Name (Failed)";
+        # a test that skipped itself (the real scans away from ../shared) caught nothing.
+        if "***" in line and "***Skipped" not in line and "Test" in line and ":" in line:
             names.append(line.split(":", 1)[1].split(" .")[0].strip())
         elif line.endswith("(Timeout)") or line.endswith("(Failed)") or "(Subprocess aborted)" in line:
             parts = line.split(" - ", 1)
