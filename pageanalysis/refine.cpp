@@ -222,18 +222,24 @@ bool MovedOnLittleEvidence(const SideWork& w, const Reach& reach, const RefineTu
   return r.shift < -tuning.confirmShift && !r.band && !r.margin;
 }
 
+// A side that lies where the module's outline puts it: on the module's side,
+// or, beside a shadow band, the band's width inside it (the module's side may
+// sit on the band's outer side).
+bool ConfirmsModule(const SideWork& w, const RefineTuning& tuning) {
+  const SideResult& r = w.result;
+  if (r.status == SideStatus::kKept || w.wide) return false;
+  if (std::abs(r.shift) <= tuning.confirmShift) return true;
+  return r.band && std::abs(r.shift + w.reading.bandWidth) <= tuning.confirmShift;
+}
+
 void KeepUnconfirmedMoves(std::array<SideWork, 4>& work, const Reach& reach,
                           const RefineTuning& tuning) {
   std::array<bool, 4> keep{};
   for (int k = 0; k < 4; ++k) {
     if (!MovedOnLittleEvidence(work[k], reach, tuning)) continue;
     int confirmed = 0;
-    for (int j = 0; j < 4; ++j) {
-      const SideResult& r = work[j].result;
-      if (j != k && r.status != SideStatus::kKept && !work[j].wide &&
-          std::abs(r.shift) <= tuning.confirmShift)
-        ++confirmed;
-    }
+    for (int j = 0; j < 4; ++j)
+      if (j != k && ConfirmsModule(work[j], tuning)) ++confirmed;
     keep[k] = confirmed == 3;
   }
   for (int k = 0; k < 4; ++k) {

@@ -65,11 +65,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PrintSplitting,
                                            KindRow{Synth::MultiKind::kBedStrip, 2, 0.85, 0},
                                            KindRow{Synth::MultiKind::kBlank, 2, 1.0, 0},
                                            // Lid shading beside a faint white border.
-                                           KindRow{Synth::MultiKind::kLid, 2, 1.0, 0, 15847}),
+                                           KindRow{Synth::MultiKind::kLid, 2, 1.0, 0, 15847},
+                                           // A side beside a band the module's side sits
+                                           // outside of confirms the module's outline.
+                                           KindRow{Synth::MultiKind::kShadowGap, 2, 1.0, 0, 15864}),
                          [](const ::testing::TestParamInfo<KindRow>& kind) {
                            std::string name(Synth::MultiKindName(kind.param.kind));
                            for (char& c : name)
                              if (c == '-') c = '_';
+                           // A row of chosen pages is told apart by them.
+                           if (kind.param.seed != 1) name += "_" + std::to_string(kind.param.seed);
                            return name;
                          });
 
