@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PrintSplitting,
                                            KindRow{Synth::MultiKind::kBlank, 2, 1.0, 0},
                                            // Lid shading beside a faint white border.
                                            KindRow{Synth::MultiKind::kLid, 2, 1.0, 0, 15847},
-                                           // A side beside a band the module's side sits
-                                           // outside of confirms the module's outline.
+                                           // A side a shadow band's width inside the
+                                           // module's confirms the module's outline.
                                            KindRow{Synth::MultiKind::kShadowGap, 2, 1.0, 0, 15864}),
                          [](const ::testing::TestParamInfo<KindRow>& kind) {
                            std::string name(Synth::MultiKindName(kind.param.kind));
