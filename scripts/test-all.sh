@@ -34,7 +34,7 @@ FRINGE_JOBS="$jobs" bash scripts/package-check.sh
 say "memcheck: one complete run under valgrind"
 bash scripts/memcheck.sh
 say "fuzz: every target for a bounded time"
-FRINGE_JOBS="$jobs" FRINGE_FUZZ_CI=1 bash scripts/fuzz.sh "${FRINGE_FUZZ_SECONDS:-10}"
+FRINGE_JOBS="$jobs" FRINGE_FUZZ_CI=1 bash scripts/fuzz.sh "${FRINGE_FUZZ_SECONDS:-30}"
 run_preset asan
 bash scripts/wine-prefix.sh
 run_preset windows
