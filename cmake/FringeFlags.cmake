@@ -24,6 +24,17 @@ if(FRINGE_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# Code that runs once per process needs no -O3: parsing a command line with
+# CLI11 costs seconds of compiling per translation unit, and half as much at -O1
+# (the later flag wins over the build type's).
+set(FRINGE_RUN_ONCE_OPTIONS $<$<CONFIG:Release>:-O1>)
+
+# clang links the sanitized builds' large binaries faster with lld.
+find_program(FRINGE_LLD ld.lld)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND FRINGE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(FRINGE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)

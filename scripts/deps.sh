@@ -12,7 +12,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libvips-dev libcli11-dev nlohmann-json3-dev zlib1g-dev libcpp-httplib-dev \
   chromium help2man dpkg-dev \
   icoutils clang-format cmake-format python3 valgrind file procps \
-  clang libclang-rt-14-dev >/dev/null
+  clang libclang-rt-14-dev lld >/dev/null
 # Node.js and npm drive the browser test; a machine with its own Node.js (which
 # carries npm) keeps it, since Debian's npm conflicts with such a build.
 if ! command -v npm >/dev/null 2>&1; then
