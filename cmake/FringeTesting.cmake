@@ -30,11 +30,6 @@ function(fringe_add_test name)
   cmake_parse_arguments(T "" "ALONE" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gtest)
-  # The code under test keeps the build's flags; the tests' own code needs no
-  # more than -O1 to run fast, and compiles much faster without -O3.
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${name} PRIVATE -O1)
-  endif()
   set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
   if(T_ALONE)
     set(alone RUN_SERIAL TRUE ${T_PROPERTIES})
