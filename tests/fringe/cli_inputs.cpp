@@ -1,10 +1,13 @@
 // Input files of the command-line cases.
 #include "tests/fringe/cli_inputs.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -82,20 +85,21 @@ std::string PdfWithPhotos(const std::vector<double>& angles) {
   return pdf;
 }
 
-Layout LayoutNamed(const std::string& name) {
+std::optional<Layout> LayoutNamed(const std::string& name) {
   for (Layout l : {Layout::kRgb, Layout::kGray, Layout::kPalette, Layout::kCmyk, Layout::kRgb16,
                    Layout::kGray16, Layout::kRgbAlpha, Layout::kGrayAlpha}) {
     if (name == LayoutName(l)) return l;
   }
-  throw std::invalid_argument("no layout " + name);
+  return std::nullopt;
 }
 
-// Writes the generated page an entry "LAYOUT [ANGLE] [WxH] [blank]" names.
-Synth::Page WriteGeneratedPage(const std::string& path, const std::string& entry) {
+// The page an entry "LAYOUT [ANGLE] [WxH] [blank]" names, and its layout.
+Synth::PageRecipe RecipeOf(const std::string& entry, Layout& layout) {
   std::istringstream words(entry);
   std::string layoutName, word;
   words >> layoutName;
-  const Layout layout = LayoutNamed(layoutName);
+  if (!LayoutNamed(layoutName)) throw std::invalid_argument("no layout " + layoutName);
+  layout = *LayoutNamed(layoutName);
   double angle = 8.0;
   int width = 800, height = 600;
   bool photo = true;
@@ -114,8 +118,89 @@ Synth::Page WriteGeneratedPage(const std::string& path, const std::string& entry
       layout != Layout::kGray && layout != Layout::kGray16 && layout != Layout::kGrayAlpha;
   recipe.alpha = layout == Layout::kRgbAlpha || layout == Layout::kGrayAlpha;
   if (recipe.alpha) recipe.pageAlpha = 200;
-  const Synth::Page page = Synth::GeneratePage(recipe);
-  WritePage(page, path, layout);
+  return recipe;
+}
+
+void WriteGeneratedPage(const std::string& path, const std::string& entry) {
+  Layout layout{};
+  const Synth::PageRecipe recipe = RecipeOf(entry, layout);
+  WritePage(Synth::GeneratePage(recipe), path, layout);
+}
+
+// Draws the page a drawn kind names into path.
+void DrawInput(const std::string& path, const std::string& kind) {
+  const auto starts = [&](const char* prefix) { return kind.rfind(prefix, 0) == 0; };
+  if (kind == "album") {
+    std::vector<vips::VImage> pages;
+    for (double angle : {4.0, -7.0, 11.0}) {
+      pages.push_back(ImageOf(Synth::GeneratePage(AnalysisTest::PhotoPage(800, 600, angle))));
+    }
+    vips::VImage tiff = vips::VImage::arrayjoin(pages, vips::VImage::option()->set("across", 1));
+    tiff.set("page-height", pages[0].height());
+    tiff.write_to_file(path.c_str());
+  } else if (starts("grid")) {
+    const auto type = starts("gridblank") ? Synth::MultiKind::kBlank : Synth::MultiKind::kGrid;
+    const auto seed = static_cast<uint32_t>(std::stoul(kind.substr(kind.find(' ') + 1)));
+    WritePage(Synth::GenerateMultiPrintPage(Synth::MakeMultiPrintRecipe(type, seed)).page, path,
+              Layout::kRgb);
+  } else if (kind == "tagged") {
+    ImageOf(Synth::GeneratePage(AnalysisTest::PhotoPage(800, 600, 8.0)))
+        .icc_transform("srgb", vips::VImage::option()->set("input_profile", "srgb"))
+        .jpegsave(path.c_str());
+  } else if (starts("hard ")) {
+    char hardKind[32] = {};
+    unsigned seed = 0;
+    int width = 0, height = 0;
+    std::sscanf(kind.c_str(), "hard %31s %u %dx%d", hardKind, &seed, &width, &height);
+    const Synth::HardPage hard = Synth::GenerateHardPage(
+        Synth::MakeHardPageRecipe(Synth::HardKindFromName(hardKind).value(), seed, width, height));
+    WritePage(hard.page, path, hard.recipe.color ? Layout::kRgb : Layout::kGray);
+  } else if (starts("cut ")) {
+    WriteGeneratedPage(path, kind.substr(4));
+    const std::string bytes = ReadFile(path);
+    WriteBytes(path, bytes.substr(0, bytes.size() / 2));
+  } else {
+    WriteGeneratedPage(path, kind);
+  }
+}
+
+// Drawn pages are made once per build of this program and copied into each
+// case that names them: many rows read the same page, and drawing and
+// compressing it again cost more than the row's own runs under the sanitizers.
+// A build's pages sit in a folder named for its program file; older builds'
+// folders are removed.
+fs::path DrawnInputFolder() {
+  static const fs::path folder = [] {
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const std::string stamp = self.filename().string() + "-" + std::to_string(fs::file_size(self)) +
+                              "-" +
+                              std::to_string(fs::last_write_time(self).time_since_epoch().count());
+    const fs::path root = FRINGE_TEST_DRAWN_INPUTS;
+    std::error_code ec;
+    for (const auto& old : fs::directory_iterator(root, ec)) {
+      const std::string name = old.path().filename().string();
+      if (name != stamp && name.rfind(self.filename().string() + "-", 0) == 0) {
+        fs::remove_all(old.path(), ec);
+      }
+    }
+    fs::create_directories(root / stamp);
+    return root / stamp;
+  }();
+  return folder;
+}
+
+// The drawn page of kind in the format of extension, drawn on first use into
+// a file of this process and then renamed, so that cases running side by side
+// never read half a page.
+fs::path DrawnInput(const std::string& kind, const std::string& extension) {
+  std::string key = kind + extension;
+  std::replace(key.begin(), key.end(), ' ', '_');
+  const fs::path page = DrawnInputFolder() / key;
+  if (!fs::exists(page)) {
+    const fs::path draft = DrawnInputFolder() / (std::to_string(::getpid()) + "-" + key);
+    DrawInput(draft, kind);
+    fs::rename(draft, page);
+  }
   return page;
 }
 
@@ -152,42 +237,17 @@ void MakeInput(const ScratchFolder& folder, const std::string& entry,
     vips::VImage wide = vips::VImage::black(40000, 40).new_from_image(230.0).copy_memory();
     wide.draw_rect({40}, 15000, 5, 10000, 30, vips::VImage::option()->set("fill", true));
     wide.write_to_file(path.c_str());
-  } else if (kind == "album") {
-    std::vector<vips::VImage> pages;
-    for (double angle : {4.0, -7.0, 11.0}) {
-      pages.push_back(ImageOf(Synth::GeneratePage(AnalysisTest::PhotoPage(800, 600, angle))));
-    }
-    vips::VImage tiff = vips::VImage::arrayjoin(pages, vips::VImage::option()->set("across", 1));
-    tiff.set("page-height", pages[0].height());
-    tiff.write_to_file(path.c_str());
   } else if (kind == "pdf") {
     WriteBytes(path, PdfWithPhotos({6.0, -9.0}));
-  } else if (starts("grid")) {
-    const auto type = starts("gridblank") ? Synth::MultiKind::kBlank : Synth::MultiKind::kGrid;
-    const auto seed = static_cast<uint32_t>(std::stoul(kind.substr(kind.find(' ') + 1)));
-    WritePage(Synth::GenerateMultiPrintPage(Synth::MakeMultiPrintRecipe(type, seed)).page, path,
-              Layout::kRgb);
-  } else if (kind == "tagged") {
-    ImageOf(Synth::GeneratePage(AnalysisTest::PhotoPage(800, 600, 8.0)))
-        .icc_transform("srgb", vips::VImage::option()->set("input_profile", "srgb"))
-        .jpegsave(path.c_str());
-  } else if (starts("hard ")) {
-    char hardKind[32] = {};
-    unsigned seed = 0;
-    int width = 0, height = 0;
-    std::sscanf(kind.c_str(), "hard %31s %u %dx%d", hardKind, &seed, &width, &height);
-    const Synth::HardPage hard = Synth::GenerateHardPage(
-        Synth::MakeHardPageRecipe(Synth::HardKindFromName(hardKind).value(), seed, width, height));
-    WritePage(hard.page, path, hard.recipe.color ? Layout::kRgb : Layout::kGray);
   } else if (kind == "program" || kind == "module") {
     fs::copy_file(kind == "program" ? FringeProgram() : FringeModule(), path);
-  } else if (starts("cut ")) {
-    WriteGeneratedPage(path, kind.substr(4));
-    const std::string bytes = ReadFile(path);
-    WriteBytes(path, bytes.substr(0, bytes.size() / 2));
   } else {
-    const Synth::Page page = WriteGeneratedPage(path, kind);
-    if (kind.find("blank") == std::string::npos) truth[name] = page.corners;
+    fs::copy_file(DrawnInput(kind, fs::path(name).extension().string()), path);
+    Layout layout{};
+    if (LayoutNamed(kind.substr(0, kind.find(' ')))) {
+      const Synth::PageRecipe recipe = RecipeOf(kind, layout);
+      if (recipe.photo) truth[name] = Synth::PhotoCorners(*recipe.photo);
+    }
   }
 }
 

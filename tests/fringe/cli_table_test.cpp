@@ -506,9 +506,11 @@ TEST_P(CliTable, Runs) {
   }
 #endif
   if (c.truthPx > 0) {
+    size_t held = 0;  // pages held to their truth
     for (const nlohmann::json& line : last.JsonLines()) {
       const auto found = truth.find(line["file"]);
       if (found == truth.end()) continue;  // a page without a photo
+      ++held;
       for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR(line["corners"][k][0].get<double>(), found->second[k][0], c.truthPx) << line;
         EXPECT_NEAR(line["corners"][k][1].get<double>(), found->second[k][1], c.truthPx) << line;
@@ -517,6 +519,7 @@ TEST_P(CliTable, Runs) {
         ExpectCropOfTruth(folder / line["photo"].get<std::string>(), found->second, c.truthPx);
       }
     }
+    EXPECT_GT(held, 0u);
   }
   if (c.sameAsHost) ExpectHostAgrees(folder, last.JsonLines());
   const nlohmann::json actual =

@@ -42,7 +42,8 @@ void WritePage(const Synth::Page& page, const std::string& path, Layout layout) 
     case Layout::kGrayAlpha:
       break;
     case Layout::kPalette:
-      image.pngsave(path.c_str(), vips::VImage::option()->set("palette", true));
+      image.pngsave(path.c_str(),
+                    vips::VImage::option()->set("palette", true)->set("compression", 1));
       return;
     case Layout::kCmyk:
       image = image.colourspace(VIPS_INTERPRETATION_CMYK);
@@ -63,6 +64,8 @@ void WritePage(const Synth::Page& page, const std::string& path, Layout layout) 
   }
   vips::VOption* options = vips::VImage::option();
   if (ext == ".webp") options->set("lossless", true);
+  // The least compression: the same pixels, written several times faster.
+  if (ext == ".png") options->set("compression", 1);
   image.write_to_file(path.c_str(), options);
 }
 
