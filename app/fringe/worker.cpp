@@ -1,6 +1,10 @@
 // The worker loop.
 #include "app/fringe/worker.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,6 +20,10 @@ namespace Tool {
 int RunWorker() {
   // A file half written when the batch is stopped is removed on the way out.
   CatchInterrupts(false);
+  // A coordinator killed outright cannot stop its workers, and one busy in a
+  // module that never returns would run on alone: a worker ends with the
+  // coordinator (whose main thread starts every worker).
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   std::string line;
   if (!std::getline(std::cin, line)) return kExitInternal;
   std::string modulePath;
@@ -23,7 +31,10 @@ int RunWorker() {
   std::unique_ptr<PhotoDetector> detector;
   std::unique_ptr<PageProcessor> processor;
   try {
-    ParseSetupLine(line, modulePath, settings);
+    int coordinator = 0;
+    ParseSetupLine(line, modulePath, settings, coordinator);
+    // A coordinator gone before the death signal was set sends no signal.
+    if (::getppid() != coordinator) return kExitInternal;
     detector = std::make_unique<PhotoDetector>(modulePath);
     processor = std::make_unique<PageProcessor>(*detector, settings);
   } catch (const std::exception& e) {

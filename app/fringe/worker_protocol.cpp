@@ -1,6 +1,8 @@
 // Encoding and decoding the worker protocol's lines.
 #include "app/fringe/worker_protocol.h"
 
+#include <unistd.h>
+
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -47,11 +49,13 @@ std::string HexDecode(const std::string& hex) {
 std::string SetupLine(const std::string& modulePath, const PageSettings& settings) {
   nlohmann::json s = ToJson(settings);
   s["output_dir"] = HexEncode(settings.outputDir);
-  return Dump({{"module", HexEncode(modulePath)}, {"settings", s}});
+  return Dump({{"module", HexEncode(modulePath)}, {"settings", s}, {"coordinator", ::getpid()}});
 }
 
-void ParseSetupLine(const std::string& line, std::string& modulePath, PageSettings& settings) {
+void ParseSetupLine(const std::string& line, std::string& modulePath, PageSettings& settings,
+                    int& coordinator) {
   const nlohmann::json j = nlohmann::json::parse(line);
+  coordinator = j.at("coordinator").get<int>();
   modulePath = HexDecode(j.at("module").get<std::string>());
   settings = SettingsFromJson(j.at("settings"));
   settings.outputDir = HexDecode(settings.outputDir);

@@ -20,8 +20,11 @@ namespace Tool {
 std::string HexEncode(const std::string& bytes);
 std::string HexDecode(const std::string& hex);  // throws std::runtime_error
 
+// The first line a worker reads: the module, the settings and the process id
+// of the coordinator that sends it.
 std::string SetupLine(const std::string& modulePath, const PageSettings& settings);
-void ParseSetupLine(const std::string& line, std::string& modulePath, PageSettings& settings);
+void ParseSetupLine(const std::string& line, std::string& modulePath, PageSettings& settings,
+                    int& coordinator);
 
 std::string JobLine(size_t id, const PageTask& task);
 std::pair<size_t, PageTask> ParseJobLine(const std::string& line);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -109,6 +110,36 @@ TEST_F(InterruptTest, ASignalledBatchReportsHowToResumeAndRecordsOnlyFinishedPag
     EXPECT_NE(recorded.find("a.png"), std::string::npos) << recorded;
     EXPECT_EQ(recorded.find("b.png"), std::string::npos) << recorded;
     EXPECT_TRUE(HiddenFiles(tmp_ / "out").empty());
+  }
+}
+
+TEST_F(InterruptTest, WorkersEndWithACoordinatorKilledOutright) {
+  // Width 123 makes the broken module hang for good.
+  const std::string a = WritePageFile("in/a.png", 6.0, 123, 90);
+  const std::string b = WritePageFile("in/b.png", 6.0, 123, 90);
+  const int pid = StartFringe({"detect", "--module", BrokenModule(), "-j", "2", a, b},
+                              tmp_ / "stdout", tmp_ / "stderr");
+  const std::string children =
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  std::vector<int> workers;
+  for (int i = 0; i < 5000 && workers.size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::istringstream list(ReadFile(children));
+    workers.assign(std::istream_iterator<int>(list), std::istream_iterator<int>());
+  }
+  ASSERT_EQ(workers.size(), 2u);
+  ::kill(pid, SIGKILL);
+  WaitFringe(pid);
+  const auto running = [](int worker) {  // neither gone nor a zombie
+    const std::string stat = ReadFile("/proc/" + std::to_string(worker) + "/stat");
+    return !stat.empty() && stat.find(") Z") == std::string::npos;
+  };
+  for (const int worker : workers) {
+    for (int i = 0; i < 5000 && running(worker); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(running(worker)) << "worker " << worker << " outlived its coordinator";
+    if (running(worker)) ::kill(worker, SIGKILL);
   }
 }
 
