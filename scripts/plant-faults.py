@@ -140,6 +140,10 @@ def run(cmd, cwd, limit=None, env=None):
     except subprocess.TimeoutExpired as e:
         out = e.stdout.decode() if isinstance(e.stdout, bytes) else (e.stdout or "")
         return None, out
+    finally:
+        # A run stopped at its time limit (or a planted hang) leaves the tests and
+        # programs it started running; none may outlive its fault.
+        subprocess.call(["pkill", "-KILL", "-f", os.path.join(cwd, "build") + "/"])
 
 
 def failed_tests(output):
