@@ -19,6 +19,7 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
                       std::numeric_limits<float>::quiet_NaN());
   const int half = smear / 2;
   const float scale = 1.0f / static_cast<float>(2 * half + 1);
+  strip.whole.assign(static_cast<size_t>(strip.lines), 0);
   std::vector<double> sum(static_cast<size_t>(width));
   std::vector<char> ok(static_cast<size_t>(width));
   for (int line = 0; line < strip.lines; ++line) {
@@ -36,6 +37,7 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
           const Vec2 p = first + step * k;
           out[k] = static_cast<float>(sampler.SampleInside(p.x, p.y));
         }
+        strip.whole[static_cast<size_t>(line)] = 1;
         continue;
       }
     }
@@ -61,9 +63,14 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
         sum[static_cast<size_t>(k)] += v;
       }
     }
-    for (int k = 0; k < width; ++k)
+    bool whole = true;
+    for (int k = 0; k < width; ++k) {
       if (ok[static_cast<size_t>(k)])
         out[k] = static_cast<float>(sum[static_cast<size_t>(k)]) * scale;
+      else
+        whole = false;
+    }
+    strip.whole[static_cast<size_t>(line)] = whole ? 1 : 0;
   }
   return strip;
 }
