@@ -57,6 +57,12 @@ class GraySampler {
   // Bilinear value at a point known to be Inside.
   double SampleInside(double x, double y) const;
 
+  // SampleInside at (x + dx k, y + dy k) for k = 0 ... count - 1, every point
+  // known to be Inside: the same values, with the view's fields and its
+  // colour test read once for the run.
+  template <typename Out>
+  void SampleRun(double x, double y, double dx, double dy, int count, Out* out) const;
+
  private:
   PageImage page_;
 };
@@ -95,6 +101,41 @@ inline double GraySampler::SampleInside(double x, double y) const {
   const double bottom = c + (d - c) * fx;
   const double value = top + (bottom - top) * fy;
   return page_.channels == 1 ? value : value * (1.0 / 3.0);
+}
+
+template <typename Out>
+void GraySampler::SampleRun(double x, double y, double dx, double dy, int count, Out* out) const {
+  const uint8_t* pixels = page_.pixels;
+  const std::ptrdiff_t rowBytes = page_.rowBytes;
+  const std::ptrdiff_t pixelBytes = page_.pixelBytes;
+  const int32_t width = page_.width;
+  const int32_t height = page_.height;
+  auto sample = [&](int k, auto gray) {
+    const double px = x + dx * k;
+    const double py = y + dy * k;
+    const auto x0 = static_cast<int32_t>(px);
+    const auto y0 = static_cast<int32_t>(py);
+    const double fx = px - x0;
+    const double fy = py - y0;
+    const uint8_t* p = pixels + static_cast<std::ptrdiff_t>(y0) * rowBytes +
+                       static_cast<std::ptrdiff_t>(x0) * pixelBytes;
+    const std::ptrdiff_t right = x0 + 1 < width ? pixelBytes : 0;
+    const std::ptrdiff_t down = y0 + 1 < height ? rowBytes : 0;
+    const double a = gray(p);
+    const double b = gray(p + right);
+    const double c = gray(p + down);
+    const double d = gray(p + down + right);
+    const double top = a + (b - a) * fx;
+    const double bottom = c + (d - c) * fx;
+    return top + (bottom - top) * fy;
+  };
+  if (page_.channels == 1) {
+    const auto gray = [](const uint8_t* q) { return static_cast<double>(q[0]); };
+    for (int k = 0; k < count; ++k) out[k] = static_cast<Out>(sample(k, gray));
+  } else {
+    const auto sum = [](const uint8_t* q) { return static_cast<double>(q[0] + q[1] + q[2]); };
+    for (int k = 0; k < count; ++k) out[k] = static_cast<Out>(sample(k, sum) * (1.0 / 3.0));
+  }
 }
 
 }  // namespace PageAnalysis

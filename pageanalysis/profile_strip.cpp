@@ -33,10 +33,7 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
       if (area.Contains(first) && area.Contains(last) && sampler.Inside(first.x, first.y) &&
           sampler.Inside(last.x, last.y)) {
         const Vec2 step = frame.outward * sStep;
-        for (int k = 0; k < width; ++k) {
-          const Vec2 p = first + step * k;
-          out[k] = static_cast<float>(sampler.SampleInside(p.x, p.y));
-        }
+        sampler.SampleRun(first.x, first.y, step.x, step.y, width, out);
         strip.whole[static_cast<size_t>(line)] = 1;
         continue;
       }
