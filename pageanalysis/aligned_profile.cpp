@@ -155,8 +155,10 @@ int GroupMeans(const ProfileStrip& strip, Scratch& s) {
     s.counts.assign(w, 0.0);
     double* sums = s.sums.data();
     double* counts = s.counts.data();
+    bool linesWhole = true;
     for (int line = first; line < last; ++line) {
       const float* row = strip.values.data() + static_cast<size_t>(line) * w;
+      linesWhole = linesWhole && strip.LineWhole(line);
       if (strip.LineWhole(line)) {
         for (int k = 0; k < width; ++k) {
           sums[k] += static_cast<double>(row[k]);
@@ -166,7 +168,14 @@ int GroupMeans(const ProfileStrip& strip, Scratch& s) {
         for (int k = 0; k < width; ++k) AddPresent(static_cast<double>(row[k]), sums[k], counts[k]);
       }
     }
+    s.t[static_cast<size_t>(g)] =
+        0.5 * (strip.t[static_cast<size_t>(first)] + strip.t[static_cast<size_t>(last - 1)]);
     double* mean = s.means.data() + static_cast<size_t>(g) * w;
+    if (linesWhole) {
+      for (int k = 0; k < width; ++k) mean[k] = sums[k] / counts[k];
+      s.meansWhole[static_cast<size_t>(g)] = 1;
+      continue;
+    }
     bool whole = true;
     for (int k = 0; k < width; ++k) {
       const double n = counts[k];
@@ -175,8 +184,6 @@ int GroupMeans(const ProfileStrip& strip, Scratch& s) {
       whole = whole && enough;
     }
     s.meansWhole[static_cast<size_t>(g)] = whole ? 1 : 0;
-    s.t[static_cast<size_t>(g)] =
-        0.5 * (strip.t[static_cast<size_t>(first)] + strip.t[static_cast<size_t>(last - 1)]);
   }
   return groups;
 }
@@ -203,15 +210,14 @@ double StepEnergy(int groups, int width, Scratch& s) {
                    s.meansWhole[static_cast<size_t>(g)] != 0, s.shift[static_cast<size_t>(g)], row);
     AddRow(row, width, lined, sums, counts);
   }
-  // The mean, in place of the sums.
-  for (int k = 0; k < width; ++k) {
-    const double n = counts[k];
-    sums[k] = n >= needed ? sums[k] / n : kNaN;
-  }
+  // The mean, in place of the sums, where enough groups reach; a mean of
+  // finite values is finite, so the count alone tells where it is missing.
+  for (int k = 0; k < width; ++k) sums[k] /= counts[k];
   double energy = 0.0;
   for (int k = 1; k + 1 < width; ++k) {
+    if (counts[k + 1] < needed || counts[k - 1] < needed) continue;
     const double d = sums[k + 1] - sums[k - 1];
-    if (!std::isnan(d)) energy += d * d;
+    energy += d * d;
   }
   return energy;
 }
