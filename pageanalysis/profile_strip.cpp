@@ -2,9 +2,39 @@
 #include "pageanalysis/profile_strip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace PageAnalysis {
+
+namespace {
+
+// A strip whose lines run across the page's rows (the top and bottom sides),
+// every line wholly inside: sampled index by index across the lines, so that
+// the page is read row after row instead of one row per value. False, with
+// nothing written, for any other strip.
+bool SampleAcrossRows(const GraySampler& sampler, const SampleArea& area, const SideFrame& frame,
+                      std::span<const double> t, double sFrom, double sStep, ProfileStrip& strip) {
+  if (!(std::abs(frame.outward.y) > std::abs(frame.outward.x)) || strip.lines == 0) return false;
+  const int width = strip.width;
+  std::vector<double> x(static_cast<size_t>(strip.lines)), y(static_cast<size_t>(strip.lines));
+  for (int line = 0; line < strip.lines; ++line) {
+    const double along = t[static_cast<size_t>(line)];
+    const Vec2 first = frame.At(along, sFrom);
+    const Vec2 last = frame.At(along, sFrom + sStep * (width - 1));
+    if (!(area.Contains(first) && area.Contains(last) && sampler.Inside(first.x, first.y) &&
+          sampler.Inside(last.x, last.y)))
+      return false;
+    x[static_cast<size_t>(line)] = first.x;
+    y[static_cast<size_t>(line)] = first.y;
+  }
+  const Vec2 step = frame.outward * sStep;
+  sampler.SampleAcross(x.data(), y.data(), strip.lines, step.x, step.y, width, strip.values.data());
+  std::fill(strip.whole.begin(), strip.whole.end(), 1);
+  return true;
+}
+
+}  // namespace
 
 ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, const SideFrame& frame,
                          std::span<const double> t, double sFrom, double sStep, int width,
@@ -22,6 +52,7 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
   strip.whole.assign(static_cast<size_t>(strip.lines), 0);
   std::vector<double> sum(static_cast<size_t>(width));
   std::vector<char> ok(static_cast<size_t>(width));
+  if (half == 0 && SampleAcrossRows(sampler, area, frame, t, sFrom, sStep, strip)) return strip;
   for (int line = 0; line < strip.lines; ++line) {
     float* out = strip.values.data() + static_cast<size_t>(line) * static_cast<size_t>(width);
     if (half == 0) {
