@@ -205,10 +205,26 @@ double StepEnergy(int groups, int width, Scratch& s) {
   s.row.resize(static_cast<size_t>(width));
   double* row = s.row.data();
   for (int g = 0; g < groups; ++g) {
-    const LinedUp lined =
-        ShiftedRow(s.means.data() + static_cast<size_t>(g) * static_cast<size_t>(width), width,
-                   s.meansWhole[static_cast<size_t>(g)] != 0, s.shift[static_cast<size_t>(g)], row);
-    AddRow(row, width, lined, sums, counts);
+    const double* mean = s.means.data() + static_cast<size_t>(g) * static_cast<size_t>(width);
+    const bool whole = s.meansWhole[static_cast<size_t>(g)] != 0;
+    const double shift = s.shift[static_cast<size_t>(g)];
+    // A whole mean read straight along goes into the sums as it is lined up,
+    // without the row in between: ShiftedRow's arithmetic, then AddRow's.
+    const Run run = ShiftedRun(width, shift, width);
+    const int c = run.lo < run.hi ? static_cast<int>(run.lo + shift) - run.lo : 0;
+    const int straight = std::min(run.hi, width - 1 - c);
+    if (whole && straight > run.lo && TruncatesAlong(shift, run.lo, straight, c)) {
+      for (int k = run.lo; k < straight; ++k) {
+        const double f = (k + shift) - static_cast<double>(k + c);
+        const double a = mean[k + c];
+        const double b = mean[k + c + 1];
+        sums[k] += a + (b - a) * f;
+      }
+      for (int k = straight; k < run.hi; ++k) sums[k] += ValueAt(mean, k + shift);
+      for (int k = run.lo; k < run.hi; ++k) counts[k] += 1.0;
+      continue;
+    }
+    AddRow(row, width, ShiftedRow(mean, width, whole, shift, row), sums, counts);
   }
   // The mean, in place of the sums, where enough groups reach; a mean of
   // finite values is finite, so the count alone tells where it is missing.
