@@ -1,146 +1,252 @@
 // Slope search over group means, then the aligned mean and roughness.
+//
+// A side is measured a few times per page, each over some thirty lines of a
+// few hundred values, so the loops here are where refinement spends its time.
+// They run over whole rows with no test per value beyond the gaps, keep their
+// buffers from call to call, and add in the same order as a loop over the
+// lines or groups per index would: every sum comes out to the bit.
 #include "pageanalysis/aligned_profile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "pageanalysis/profile_series.h"
 
 namespace PageAnalysis {
 namespace {
 
-// Linear interpolation of a NaN-marked series at k + shift for every k of
-// `out`: NaN outside the series or next to a gap. A whole row at a time, since
-// the profiles' inner loops go over rows.
-template <typename T>
-void ShiftedRow(const T* values, int size, double shift, double* out, int count) {
+// Buffers kept between calls on the same thread.
+struct Scratch {
+  std::vector<int> first;          // first line of each group, then one past the last
+  std::vector<double> t;           // where along the side each group lies
+  std::vector<double> means;       // groups x width
+  std::vector<char> meansWhole;    // per group: a mean at every index
+  std::vector<double> rough;       // groups x width
+  std::vector<double> sums;        // width
+  std::vector<double> counts;      // width; whole numbers, as doubles to go with the sums
+  std::vector<double> row, above;  // width: a line lined up, and the line before it
+  std::vector<double> shift;       // per group
+  std::vector<double> order;       // groups x width, sorted per index
+};
+
+Scratch& ThreadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+// The indices k in [lo, hi) of a row of `count` for which k + shift lies on
+// a series of `size` values; outside them the shifted series is missing.
+// k + shift grows with k, so they are one run.
+struct Run {
+  int lo = 0;
+  int hi = 0;
+};
+
+Run ShiftedRun(int size, double shift, int count) {
   const double last = static_cast<double>(size) - 1.0;
-  for (int k = 0; k < count; ++k) {
-    const double index = k + shift;
-    if (!(index >= 0.0) || index > last) {
-      out[k] = kNaN;
-      continue;
-    }
-    const auto i = static_cast<size_t>(index);
-    const double f = index - static_cast<double>(i);
-    const double a = static_cast<double>(values[i]);
-    out[k] = f == 0.0 ? a : a + (static_cast<double>(values[i + 1]) - a) * f;  // NaN propagates
-  }
+  Run run;
+  while (run.lo < count && !(run.lo + shift >= 0.0)) ++run.lo;  // a NaN shift leaves none
+  run.hi = count;
+  while (run.hi > run.lo && (run.hi - 1) + shift > last) --run.hi;
+  return run;
 }
 
-// Score of a candidate alignment: the energy of the steps of the mean.
-// Groups are added in order at each index, so the sums are those of a loop
-// over the groups per index.
-double StepEnergy(const std::vector<std::vector<double>>& groups, const std::vector<double>& shift,
-                  std::vector<double>& row, std::vector<double>& sums, std::vector<int>& counts) {
-  const auto width = static_cast<int>(groups.front().size());
-  const auto needed = static_cast<int>(std::max<size_t>(1, (groups.size() * 3 + 3) / 4));
-  row.resize(static_cast<size_t>(width));
-  sums.assign(static_cast<size_t>(width), 0.0);
-  counts.assign(static_cast<size_t>(width), 0);
-  for (size_t g = 0; g < groups.size(); ++g) {
-    ShiftedRow(groups[g].data(), width, shift[g], row.data(), width);
-    for (int k = 0; k < width; ++k) {
-      const double v = row[static_cast<size_t>(k)];
-      if (std::isnan(v)) continue;
-      sums[static_cast<size_t>(k)] += v;
-      ++counts[static_cast<size_t>(k)];
-    }
-  }
-  // The mean, in place of the sums.
-  for (int k = 0; k < width; ++k) {
-    const int n = counts[static_cast<size_t>(k)];
-    double& mean = sums[static_cast<size_t>(k)];
-    mean = n >= needed ? mean / static_cast<double>(n) : kNaN;
-  }
-  double energy = 0.0;
-  for (int k = 1; k + 1 < width; ++k) {
-    const double d = sums[static_cast<size_t>(k + 1)] - sums[static_cast<size_t>(k - 1)];
-    if (!std::isnan(d)) energy += d * d;
-  }
-  return energy;
+// Linear interpolation of a NaN-marked series at an index on it; NaN next
+// to a gap. An index on a value reads that value alone (the last has no
+// right-hand neighbour).
+template <typename T>
+double ValueAt(const T* values, double index) {
+  const auto i = static_cast<size_t>(index);
+  const double f = index - static_cast<double>(i);
+  const double a = static_cast<double>(values[i]);
+  if (f == 0.0) return a;
+  return a + (static_cast<double>(values[i + 1]) - a) * f;  // NaN propagates
 }
 
-// The middle order statistic, as nth_element gives it; a handful of values
-// (one per group), so an insertion sort.
-double MedianOf(double* v, int n) {
-  for (int i = 1; i < n; ++i) {
-    const double x = v[i];
-    int j = i;
-    for (; j > 0 && x < v[j - 1]; --j) v[j] = v[j - 1];
-    v[j] = x;
+// Whether k + shift truncates to k + c for every k in [lo, hi). When the
+// shift's fraction keeps well clear of whole numbers the sum's rounding
+// (under 2^-32 below 2^20) cannot carry it across one, and c is the floor.
+bool TruncatesAlong(double shift, int lo, int hi, int c) {
+  constexpr double kClear = 1e-9;
+  const double fraction = shift - std::floor(shift);
+  if (hi < (1 << 20) && fraction > kClear && fraction < 1.0 - kClear &&
+      std::floor(shift) == static_cast<double>(c))
+    return true;
+  int apart = 0;
+  for (int k = lo; k < hi; ++k) apart |= static_cast<int>(k + shift) - (k + c);
+  return apart == 0;
+}
+
+// A row lined up with the structures: out[k] is the row's value at
+// k + shift, NaN off the row.
+struct LinedUp {
+  Run run;             // the indices on the row
+  bool whole = false;  // every value on the run is present
+};
+
+// `whole` says the row has no gaps. Its values are gray levels (bilinear
+// samples of bytes, means of them): never negative, never -0.
+template <typename T>
+LinedUp ShiftedRow(const T* values, int size, bool whole, double shift, double* out) {
+  LinedUp lined{ShiftedRun(size, shift, size), false};
+  const Run run = lined.run;
+  std::fill(out, out + run.lo, kNaN);
+  std::fill(out + std::max(run.lo, run.hi), out + size, kNaN);
+  // k + shift nearly always truncates to k + c along the whole run: then a
+  // row without gaps is read straight along, two values at a time. The
+  // arithmetic is ValueAt's; where it reads a value alone (f = 0) the
+  // neighbour's share, (b - a) * 0, adds a zero that leaves it as it is.
+  const int c = run.lo < run.hi ? static_cast<int>(run.lo + shift) - run.lo : 0;
+  const int straight = std::min(run.hi, size - 1 - c);  // k + c + 1 is on the row
+  if (whole && straight > run.lo && TruncatesAlong(shift, run.lo, straight, c)) {
+    for (int k = run.lo; k < straight; ++k) {
+      const double f = (k + shift) - static_cast<double>(k + c);
+      const auto a = static_cast<double>(values[k + c]);
+      const auto b = static_cast<double>(values[k + c + 1]);
+      out[k] = a + (b - a) * f;
+    }
+    for (int k = straight; k < run.hi; ++k) out[k] = ValueAt(values, k + shift);
+    lined.whole = true;
+    return lined;
   }
-  return v[n / 2];
+  for (int k = run.lo; k < run.hi; ++k) out[k] = ValueAt(values, k + shift);
+  return lined;
+}
+
+// Profile values are gray levels, never negative, so a sum that starts at +0
+// and takes +0 in place of a missing value keeps its bits: the same as
+// leaving the value out.
+inline void AddPresent(double v, double& sum, double& count) {
+  const bool present = !std::isnan(v);
+  sum += present ? v : 0.0;
+  count += present ? 1.0 : 0.0;
+}
+
+// Adds a row to per-index sums and counts, leaving missing values out; on a
+// run known to be whole without a test per value.
+void AddRow(const double* row, int width, const LinedUp& lined, double* sums, double* counts) {
+  if (lined.whole) {
+    for (int k = lined.run.lo; k < lined.run.hi; ++k) {
+      sums[k] += row[k];
+      counts[k] += 1.0;
+    }
+    return;
+  }
+  for (int k = 0; k < width; ++k) AddPresent(row[k], sums[k], counts[k]);
 }
 
 // Groups of neighbouring lines, short enough that a small slope does not
-// blur them: their means, where along the side they lie, their roughness.
-struct LineGroups {
-  std::vector<int> first;  // first line of each group, then one past the last
-  std::vector<std::vector<double>> means;
-  std::vector<double> t;
-  std::vector<std::vector<double>> rough;
-
-  int Count() const { return static_cast<int>(means.size()); }
-};
-
-LineGroups GroupMeans(const ProfileStrip& strip) {
+// blur them: their means and where along the side they lie.
+int GroupMeans(const ProfileStrip& strip, Scratch& s) {
   const int width = strip.width;
-  const int groupCount = std::clamp(strip.lines / 4, 1, 12);
-  LineGroups groups;
-  groups.first.resize(static_cast<size_t>(groupCount) + 1);
-  for (int g = 0; g <= groupCount; ++g)
-    groups.first[static_cast<size_t>(g)] = g * strip.lines / groupCount;
-  groups.means.resize(static_cast<size_t>(groupCount));
-  groups.t.assign(static_cast<size_t>(groupCount), 0.0);
-  std::vector<double> sums;
-  std::vector<int> counts;
-  for (int g = 0; g < groupCount; ++g) {
-    const int first = groups.first[static_cast<size_t>(g)];
-    const int last = groups.first[static_cast<size_t>(g) + 1];
-    auto& mean = groups.means[static_cast<size_t>(g)];
-    mean.assign(static_cast<size_t>(width), kNaN);
-    // Line by line along the strip's rows; each column still sums its lines in order.
-    sums.assign(static_cast<size_t>(width), 0.0);
-    counts.assign(static_cast<size_t>(width), 0);
+  const auto w = static_cast<size_t>(width);
+  const int groups = std::clamp(strip.lines / 4, 1, 12);
+  s.first.resize(static_cast<size_t>(groups) + 1);
+  for (int g = 0; g <= groups; ++g) s.first[static_cast<size_t>(g)] = g * strip.lines / groups;
+  s.t.assign(static_cast<size_t>(groups), 0.0);
+  s.means.resize(static_cast<size_t>(groups) * w);
+  s.meansWhole.resize(static_cast<size_t>(groups));
+  for (int g = 0; g < groups; ++g) {
+    const int first = s.first[static_cast<size_t>(g)];
+    const int last = s.first[static_cast<size_t>(g) + 1];
+    s.sums.assign(w, 0.0);
+    s.counts.assign(w, 0.0);
+    double* sums = s.sums.data();
+    double* counts = s.counts.data();
+    bool linesWhole = true;
     for (int line = first; line < last; ++line) {
-      for (int k = 0; k < width; ++k) {
-        const double v = strip.At(line, k);
-        if (std::isnan(v)) continue;
-        sums[static_cast<size_t>(k)] += v;
-        ++counts[static_cast<size_t>(k)];
+      const float* row = strip.values.data() + static_cast<size_t>(line) * w;
+      linesWhole = linesWhole && strip.LineWhole(line);
+      if (strip.LineWhole(line)) {
+        for (int k = 0; k < width; ++k) {
+          sums[k] += static_cast<double>(row[k]);
+          counts[k] += 1.0;
+        }
+      } else {
+        for (int k = 0; k < width; ++k) AddPresent(static_cast<double>(row[k]), sums[k], counts[k]);
       }
     }
-    for (int k = 0; k < width; ++k) {
-      const int n = counts[static_cast<size_t>(k)];
-      if (2 * n >= last - first && n > 0)
-        mean[static_cast<size_t>(k)] = sums[static_cast<size_t>(k)] / n;
-    }
-    groups.t[static_cast<size_t>(g)] =
+    s.t[static_cast<size_t>(g)] =
         0.5 * (strip.t[static_cast<size_t>(first)] + strip.t[static_cast<size_t>(last - 1)]);
+    double* mean = s.means.data() + static_cast<size_t>(g) * w;
+    if (linesWhole) {
+      for (int k = 0; k < width; ++k) mean[k] = sums[k] / counts[k];
+      s.meansWhole[static_cast<size_t>(g)] = 1;
+      continue;
+    }
+    bool whole = true;
+    for (int k = 0; k < width; ++k) {
+      const double n = counts[k];
+      const bool enough = 2 * n >= last - first && n > 0;
+      mean[k] = enough ? sums[k] / n : kNaN;
+      whole = whole && enough;
+    }
+    s.meansWhole[static_cast<size_t>(g)] = whole ? 1 : 0;
   }
   return groups;
 }
 
-std::vector<double> ShiftsFor(const LineGroups& groups, double slope, double tCentre,
-                              double sStep) {
-  std::vector<double> shift(static_cast<size_t>(groups.Count()), 0.0);
-  for (int g = 0; g < groups.Count(); ++g)
-    shift[static_cast<size_t>(g)] = slope * (groups.t[static_cast<size_t>(g)] - tCentre) / sStep;
-  return shift;
+void ShiftsFor(int groups, double slope, double tCentre, double sStep, Scratch& s) {
+  s.shift.resize(static_cast<size_t>(groups));
+  for (int g = 0; g < groups; ++g)
+    s.shift[static_cast<size_t>(g)] = slope * (s.t[static_cast<size_t>(g)] - tCentre) / sStep;
+}
+
+// Score of a candidate alignment (the shifts in the scratch): the energy of
+// the steps of the mean.
+double StepEnergy(int groups, int width, Scratch& s) {
+  const auto needed = std::max(1, (groups * 3 + 3) / 4);
+  s.sums.assign(static_cast<size_t>(width), 0.0);
+  s.counts.assign(static_cast<size_t>(width), 0.0);
+  double* sums = s.sums.data();
+  double* counts = s.counts.data();
+  s.row.resize(static_cast<size_t>(width));
+  double* row = s.row.data();
+  for (int g = 0; g < groups; ++g) {
+    const double* mean = s.means.data() + static_cast<size_t>(g) * static_cast<size_t>(width);
+    const bool whole = s.meansWhole[static_cast<size_t>(g)] != 0;
+    const double shift = s.shift[static_cast<size_t>(g)];
+    // A whole mean read straight along goes into the sums as it is lined up,
+    // without the row in between: ShiftedRow's arithmetic, then AddRow's.
+    const Run run = ShiftedRun(width, shift, width);
+    const int c = run.lo < run.hi ? static_cast<int>(run.lo + shift) - run.lo : 0;
+    const int straight = std::min(run.hi, width - 1 - c);
+    if (whole && straight > run.lo && TruncatesAlong(shift, run.lo, straight, c)) {
+      for (int k = run.lo; k < straight; ++k) {
+        const double f = (k + shift) - static_cast<double>(k + c);
+        const double a = mean[k + c];
+        const double b = mean[k + c + 1];
+        sums[k] += a + (b - a) * f;
+      }
+      for (int k = straight; k < run.hi; ++k) sums[k] += ValueAt(mean, k + shift);
+      for (int k = run.lo; k < run.hi; ++k) counts[k] += 1.0;
+      continue;
+    }
+    AddRow(row, width, ShiftedRow(mean, width, whole, shift, row), sums, counts);
+  }
+  // The mean, in place of the sums, where enough groups reach; a mean of
+  // finite values is finite, so the count alone tells where it is missing.
+  for (int k = 0; k < width; ++k) sums[k] /= counts[k];
+  double energy = 0.0;
+  for (int k = 1; k + 1 < width; ++k) {
+    if (counts[k + 1] < needed || counts[k - 1] < needed) continue;
+    const double d = sums[k + 1] - sums[k - 1];
+    energy += d * d;
+  }
+  return energy;
 }
 
 // Slope search: structures at s = s0 + b (t - tCentre) appear in group g at
 // index k + b (t_g - tCentre) / step.
-double BestSlope(const LineGroups& groups, double tCentre, double sStep, double maxSlope) {
-  if (groups.Count() < 3 || !(maxSlope > 0.0)) return 0.0;
+double BestSlope(int groups, int width, double tCentre, double sStep, double maxSlope, Scratch& s) {
+  if (groups < 3 || !(maxSlope > 0.0)) return 0.0;
   constexpr int kSteps = 3;
-  std::vector<double> scores, row, sums;
-  std::vector<int> counts;
+  std::array<double, 2 * kSteps + 1> scores{};
   for (int i = -kSteps; i <= kSteps; ++i) {
-    const double b = maxSlope * i / kSteps;
-    scores.push_back(
-        StepEnergy(groups.means, ShiftsFor(groups, b, tCentre, sStep), row, sums, counts));
+    ShiftsFor(groups, maxSlope * i / kSteps, tCentre, sStep, s);
+    scores[static_cast<size_t>(i + kSteps)] = StepEnergy(groups, width, s);
   }
   const auto best =
       static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
@@ -157,68 +263,122 @@ double BestSlope(const LineGroups& groups, double tCentre, double sStep, double 
 
 // Roughness of each group: the mean |difference| between its neighbouring
 // lines, each line lined up with the structures.
-void GroupRoughness(const ProfileStrip& strip, double slope, double tCentre, LineGroups& groups) {
+void GroupRoughness(const ProfileStrip& strip, int groups, double slope, double tCentre,
+                    Scratch& s) {
   const int width = strip.width;
-  groups.rough.resize(static_cast<size_t>(groups.Count()));
-  std::vector<double> sums, previous, row(static_cast<size_t>(width));
-  std::vector<int> counts;
-  for (int g = 0; g < groups.Count(); ++g) {
-    const int first = groups.first[static_cast<size_t>(g)];
-    const int last = groups.first[static_cast<size_t>(g) + 1];
-    auto& rough = groups.rough[static_cast<size_t>(g)];
-    rough.assign(static_cast<size_t>(width), kNaN);
+  const auto w = static_cast<size_t>(width);
+  s.rough.assign(static_cast<size_t>(groups) * w, kNaN);  // groups of one line: none
+  s.row.resize(w);
+  s.above.resize(w);
+  auto lineUp = [&](int line, double* out) {
+    const double lineShift = slope * (strip.t[static_cast<size_t>(line)] - tCentre) / strip.sStep;
+    return ShiftedRow(strip.values.data() + static_cast<size_t>(line) * w, width,
+                      strip.LineWhole(line), lineShift, out);
+  };
+  for (int g = 0; g < groups; ++g) {
+    const int first = s.first[static_cast<size_t>(g)];
+    const int last = s.first[static_cast<size_t>(g) + 1];
     if (last - first < 2) continue;
-    sums.assign(static_cast<size_t>(width), 0.0);
-    counts.assign(static_cast<size_t>(width), 0);
-    previous.assign(static_cast<size_t>(width), kNaN);
-    for (int line = first; line < last; ++line) {
-      const double lineShift = slope * (strip.t[static_cast<size_t>(line)] - tCentre) / strip.sStep;
-      ShiftedRow(strip.values.data() + static_cast<size_t>(line) * static_cast<size_t>(width),
-                 width, lineShift, row.data(), width);
-      for (int k = 0; k < width; ++k) {
-        const double v = row[static_cast<size_t>(k)];
-        const double before = previous[static_cast<size_t>(k)];
-        if (!std::isnan(v) && !std::isnan(before)) {
-          sums[static_cast<size_t>(k)] += std::abs(v - before);
-          ++counts[static_cast<size_t>(k)];
+    s.sums.assign(w, 0.0);
+    s.counts.assign(w, 0.0);
+    double* sums = s.sums.data();
+    double* counts = s.counts.data();
+    LinedUp previous = lineUp(first, s.above.data());
+    for (int line = first + 1; line < last; ++line) {
+      const LinedUp lined = lineUp(line, s.row.data());
+      const double* row = s.row.data();
+      const double* above = s.above.data();
+      if (lined.whole && previous.whole) {
+        // Both present exactly where both runs overlap.
+        const int lo = std::max(lined.run.lo, previous.run.lo);
+        const int hi = std::min(lined.run.hi, previous.run.hi);
+        for (int k = lo; k < hi; ++k) {
+          sums[k] += std::abs(row[k] - above[k]);
+          counts[k] += 1.0;
         }
+      } else {
+        // NaN on either side makes the difference NaN: left out.
+        for (int k = 0; k < width; ++k) AddPresent(std::abs(row[k] - above[k]), sums[k], counts[k]);
       }
-      std::swap(previous, row);  // this line is the next one's neighbour
+      std::swap(s.row, s.above);  // this line is the next one's neighbour
+      previous = lined;
     }
-    for (int k = 0; k < width; ++k) {
-      const int n = counts[static_cast<size_t>(k)];
-      // For two values with independent noise sigma, E|difference| = 1.128 sigma.
-      if (n > 0) rough[static_cast<size_t>(k)] = sums[static_cast<size_t>(k)] / n / 1.128;
+    double* rough = s.rough.data() + static_cast<size_t>(g) * w;
+    // For two values with independent noise sigma, E|difference| = 1.128 sigma.
+    // Where no pair was measured, 0 / 0 leaves NaN.
+    for (int k = 0; k < width; ++k) rough[k] = sums[k] / counts[k] / 1.128;
+  }
+}
+
+// Sorts each index's values, one row per group, by exchanges between whole
+// rows (odd-even transposition): the same work at every index, no branch
+// on the values. NaN must have been replaced beforehand.
+void SortColumns(double* rows, int count, int width) {
+  const auto w = static_cast<size_t>(width);
+  for (int round = 0; round < count; ++round) {
+    for (int g = round % 2; g + 1 < count; g += 2) {
+      double* a = rows + static_cast<size_t>(g) * w;
+      double* b = a + w;
+      for (int k = 0; k < width; ++k) {
+        const double lo = std::min(a[k], b[k]);
+        const double hi = std::max(a[k], b[k]);
+        a[k] = lo;
+        b[k] = hi;
+      }
     }
   }
 }
 
 // The typical profile: medians over the groups, so that dust, hairs and
-// specks on a few lines leave it alone.
-void MedianProfile(const LineGroups& groups, const std::vector<double>& shift,
-                   AlignedProfile& out) {
+// specks on a few lines leave it alone. The middle order statistic, as
+// nth_element gives it.
+void MedianProfile(int groups, Scratch& s, AlignedProfile& out) {
   const int width = out.Size();
-  const int count = groups.Count();
+  const auto w = static_cast<size_t>(width);
+  const auto cells = static_cast<size_t>(groups) * w;
+  constexpr double kAbsent = std::numeric_limits<double>::infinity();
   // Each group's mean lined up, one row per group.
-  std::vector<double> rows(static_cast<size_t>(count) * static_cast<size_t>(width));
-  for (int g = 0; g < count; ++g)
-    ShiftedRow(groups.means[static_cast<size_t>(g)].data(), width, shift[static_cast<size_t>(g)],
-               rows.data() + static_cast<size_t>(g) * static_cast<size_t>(width), width);
-  std::vector<double> values(static_cast<size_t>(count)), roughs(static_cast<size_t>(count));
-  for (int k = 0; k < width; ++k) {
-    int nv = 0, nr = 0;
-    for (int g = 0; g < count; ++g) {
-      const double v =
-          rows[static_cast<size_t>(g) * static_cast<size_t>(width) + static_cast<size_t>(k)];
-      if (!std::isnan(v)) values[static_cast<size_t>(nv++)] = v;
-      const double r = groups.rough[static_cast<size_t>(g)][static_cast<size_t>(k)];
-      if (!std::isnan(r)) roughs[static_cast<size_t>(nr++)] = r;
+  s.order.resize(cells);
+  for (int g = 0; g < groups; ++g)
+    ShiftedRow(s.means.data() + static_cast<size_t>(g) * w, width,
+               s.meansWhole[static_cast<size_t>(g)] != 0, s.shift[static_cast<size_t>(g)],
+               s.order.data() + static_cast<size_t>(g) * w);
+  // Every group or none: where some lines have run off the page the median
+  // of the rest would step for no reason on the page.
+  std::vector<double>& missed = s.counts;  // groups without a value at each index
+  missed.assign(w, 0.0);
+  for (int g = 0; g < groups; ++g) {
+    double* row = s.order.data() + static_cast<size_t>(g) * w;
+    for (int k = 0; k < width; ++k) {
+      const bool gap = std::isnan(row[k]);
+      row[k] = gap ? kAbsent : row[k];
+      missed[static_cast<size_t>(k)] += gap ? 1.0 : 0.0;
     }
-    // Every group or none: where some lines have run off the page the median
-    // of the rest would step for no reason on the page.
-    if (nv < count) continue;
-    out.mean[static_cast<size_t>(k)] = MedianOf(values.data(), nv);
-    if (nr > 0) out.roughness[static_cast<size_t>(k)] = MedianOf(roughs.data(), nr);
+  }
+  SortColumns(s.order.data(), groups, width);
+  const double* middle = s.order.data() + static_cast<size_t>(groups / 2) * w;
+  for (int k = 0; k < width; ++k)
+    if (missed[static_cast<size_t>(k)] == 0.0) out.mean[static_cast<size_t>(k)] = middle[k];
+
+  // Roughness over the groups that measured it, where the mean was taken:
+  // missing ones sort last, the median is that of the rest.
+  std::vector<double>& present = s.counts;
+  std::fill(present.begin(), present.end(), 0.0);
+  for (int g = 0; g < groups; ++g) {
+    const double* rough = s.rough.data() + static_cast<size_t>(g) * w;
+    double* row = s.order.data() + static_cast<size_t>(g) * w;
+    for (int k = 0; k < width; ++k) {
+      const bool here = !std::isnan(rough[k]);
+      row[k] = here ? rough[k] : kAbsent;
+      present[static_cast<size_t>(k)] += here ? 1.0 : 0.0;
+    }
+  }
+  SortColumns(s.order.data(), groups, width);
+  for (int k = 0; k < width; ++k) {
+    const auto n = static_cast<int>(present[static_cast<size_t>(k)]);
+    if (n > 0 && !std::isnan(out.mean[static_cast<size_t>(k)]))
+      out.roughness[static_cast<size_t>(k)] =
+          s.order[static_cast<size_t>(n / 2) * w + static_cast<size_t>(k)];
   }
 }
 
@@ -259,10 +419,12 @@ AlignedProfile AlignProfiles(const ProfileStrip& strip, double maxSlope) {
   for (int line = 0; line < strip.lines && !out.areaEnds; ++line)
     out.areaEnds = std::isnan(strip.At(line, width - 1));
 
-  LineGroups groups = GroupMeans(strip);
-  out.slope = BestSlope(groups, out.tCentre, strip.sStep, maxSlope);
-  GroupRoughness(strip, out.slope, out.tCentre, groups);
-  MedianProfile(groups, ShiftsFor(groups, out.slope, out.tCentre, strip.sStep), out);
+  Scratch& s = ThreadScratch();
+  const int groups = GroupMeans(strip, s);
+  out.slope = BestSlope(groups, width, out.tCentre, strip.sStep, maxSlope, s);
+  GroupRoughness(strip, groups, out.slope, out.tCentre, s);
+  ShiftsFor(groups, out.slope, out.tCentre, strip.sStep, s);
+  MedianProfile(groups, s, out);
   out.noise = CalmestNoise(out.roughness);
   return out;
 }

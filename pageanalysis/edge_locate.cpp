@@ -19,6 +19,7 @@ std::vector<FitSample> LocateEdges(const GraySampler& sampler, const SampleArea&
   const double scale = 1.0 / (2 * half + 1);
   std::vector<double> values(static_cast<size_t>(count));
   std::vector<double> slope(static_cast<size_t>(count));
+  std::vector<double> run(static_cast<size_t>(count));  // one line's samples
   std::vector<FitSample> found;
   found.reserve(t.size());
 
@@ -32,11 +33,11 @@ std::vector<FitSample> LocateEdges(const GraySampler& sampler, const SampleArea&
       // The run is straight: both ends inside means every point inside.
       ok = area.Contains(first) && area.Contains(last) && sampler.Inside(first.x, first.y) &&
            sampler.Inside(last.x, last.y);
+      if (!ok) break;
       const Vec2 step = frame.outward * kStep;
-      for (int i = 0; i < count && ok; ++i) {
-        const Vec2 p = first + step * i;
-        values[static_cast<size_t>(i)] += sampler.SampleInside(p.x, p.y) * scale;
-      }
+      sampler.SampleRun(first.x, first.y, step.x, step.y, count, run.data());
+      for (int i = 0; i < count; ++i)
+        values[static_cast<size_t>(i)] += run[static_cast<size_t>(i)] * scale;
     }
     if (!ok) continue;
     // Slope over one pixel, signed so that the expected step is positive.

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace PageAnalysis {
 
 struct PageImage {
@@ -57,7 +61,34 @@ class GraySampler {
   // Bilinear value at a point known to be Inside.
   double SampleInside(double x, double y) const;
 
+  // SampleInside at (x + dx k, y + dy k) for k = 0 ... count - 1, every point
+  // known to be Inside: the same values, with the view's fields and its
+  // colour test read once for the run.
+  template <typename Out>
+  void SampleRun(double x, double y, double dx, double dy, int count, Out* out) const;
+
+  // SampleRun for several parallel runs from (x[r], y[r]), into runs x count
+  // values, taken index by index across the runs: where the runs cross the
+  // page's rows side by side, each row is then read along rather than jumped
+  // to once per run.
+  template <typename Out>
+  void SampleAcross(const double* x, const double* y, int runs, double dx, double dy, int count,
+                    Out* out) const;
+
  private:
+  // Bilinear value at a point Inside, each pixel's gray given by `gray`
+  // (before any scale to one channel).
+  template <typename Gray>
+  double Bilinear(double px, double py, Gray gray) const;
+  // Calls body(gray, scale) with the page's per-pixel gray sum and its scale.
+  template <typename Body>
+  void WithGray(Body body) const;
+#if defined(__SSE2__)
+  // Bilinear for two points at once, lane by lane the same arithmetic.
+  template <typename Gray>
+  __m128d BilinearPair(__m128d px, __m128d py, Gray gray) const;
+#endif
+
   PageImage page_;
 };
 
@@ -95,6 +126,127 @@ inline double GraySampler::SampleInside(double x, double y) const {
   const double bottom = c + (d - c) * fx;
   const double value = top + (bottom - top) * fy;
   return page_.channels == 1 ? value : value * (1.0 / 3.0);
+}
+
+template <typename Gray>
+double GraySampler::Bilinear(double px, double py, Gray gray) const {
+  const auto x0 = static_cast<int32_t>(px);
+  const auto y0 = static_cast<int32_t>(py);
+  const double fx = px - x0;
+  const double fy = py - y0;
+  const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y0) * page_.rowBytes +
+                     static_cast<std::ptrdiff_t>(x0) * page_.pixelBytes;
+  const std::ptrdiff_t right = x0 + 1 < page_.width ? page_.pixelBytes : 0;
+  const std::ptrdiff_t down = y0 + 1 < page_.height ? page_.rowBytes : 0;
+  const double a = static_cast<double>(gray(p));
+  const double b = static_cast<double>(gray(p + right));
+  const double c = static_cast<double>(gray(p + down));
+  const double d = static_cast<double>(gray(p + down + right));
+  const double top = a + (b - a) * fx;
+  const double bottom = c + (d - c) * fx;
+  return top + (bottom - top) * fy;
+}
+
+template <typename Body>
+void GraySampler::WithGray(Body body) const {
+  if (page_.channels == 1) {
+    body([](const uint8_t* q) { return static_cast<int>(q[0]); }, 1.0);
+  } else {
+    body([](const uint8_t* q) { return q[0] + q[1] + q[2]; }, 1.0 / 3.0);
+  }
+}
+
+#if defined(__SSE2__)
+template <typename Gray>
+__m128d GraySampler::BilinearPair(__m128d px, __m128d py, Gray gray) const {
+  const __m128i x0 = _mm_cvttpd_epi32(px);
+  const __m128i y0 = _mm_cvttpd_epi32(py);
+  const __m128d fx = _mm_sub_pd(px, _mm_cvtepi32_pd(x0));
+  const __m128d fy = _mm_sub_pd(py, _mm_cvtepi32_pd(y0));
+  int corner[4][2];  // a, b, c, d of each point
+  for (int lane = 0; lane < 2; ++lane) {
+    const int x = _mm_cvtsi128_si32(lane == 0 ? x0 : _mm_shuffle_epi32(x0, 1));
+    const int y = _mm_cvtsi128_si32(lane == 0 ? y0 : _mm_shuffle_epi32(y0, 1));
+    const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y) * page_.rowBytes +
+                       static_cast<std::ptrdiff_t>(x) * page_.pixelBytes;
+    const std::ptrdiff_t right = x + 1 < page_.width ? page_.pixelBytes : 0;
+    const std::ptrdiff_t down = y + 1 < page_.height ? page_.rowBytes : 0;
+    corner[0][lane] = gray(p);
+    corner[1][lane] = gray(p + right);
+    corner[2][lane] = gray(p + down);
+    corner[3][lane] = gray(p + down + right);
+  }
+  const auto pair = [&](int i) {
+    return _mm_cvtepi32_pd(_mm_setr_epi32(corner[i][0], corner[i][1], 0, 0));
+  };
+  const __m128d a = pair(0), b = pair(1), c = pair(2), d = pair(3);
+  const __m128d top = _mm_add_pd(a, _mm_mul_pd(_mm_sub_pd(b, a), fx));
+  const __m128d bottom = _mm_add_pd(c, _mm_mul_pd(_mm_sub_pd(d, c), fx));
+  return _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), fy));
+}
+#endif
+
+#if defined(__SSE2__)
+// The two lanes to two places, as static_cast<Out> of each would give them.
+inline void StorePair(__m128d v, double* first, double* second) {
+  _mm_storel_pd(first, v);
+  _mm_storeh_pd(second, v);
+}
+
+inline void StorePair(__m128d v, float* first, float* second) {
+  const __m128 f = _mm_cvtpd_ps(v);
+  *first = _mm_cvtss_f32(f);
+  *second = _mm_cvtss_f32(_mm_shuffle_ps(f, f, 1));
+}
+#endif
+
+template <typename Out>
+void GraySampler::SampleRun(double x, double y, double dx, double dy, int count, Out* out) const {
+  WithGray([&](auto gray, double scale) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d xs = _mm_set1_pd(x), ys = _mm_set1_pd(y);
+    const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
+    for (; k + 1 < count; k += 2) {
+      const __m128d ks = _mm_setr_pd(k, k + 1);
+      __m128d v = BilinearPair(_mm_add_pd(xs, _mm_mul_pd(dxs, ks)),
+                               _mm_add_pd(ys, _mm_mul_pd(dys, ks)), gray);
+      if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
+      StorePair(v, out + k, out + k + 1);
+    }
+#endif
+    for (; k < count; ++k) {
+      const double v = Bilinear(x + dx * k, y + dy * k, gray);
+      out[k] = static_cast<Out>(scale == 1.0 ? v : v * scale);
+    }
+  });
+}
+
+template <typename Out>
+void GraySampler::SampleAcross(const double* x, const double* y, int runs, double dx, double dy,
+                               int count, Out* out) const {
+  WithGray([&](auto gray, double scale) {
+    for (int k = 0; k < count; ++k) {
+      int r = 0;
+#if defined(__SSE2__)
+      const __m128d ks = _mm_set1_pd(k);
+      const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
+      for (; r + 1 < runs; r += 2) {
+        __m128d v = BilinearPair(_mm_add_pd(_mm_loadu_pd(x + r), _mm_mul_pd(dxs, ks)),
+                                 _mm_add_pd(_mm_loadu_pd(y + r), _mm_mul_pd(dys, ks)), gray);
+        if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
+        const size_t at =
+            static_cast<size_t>(r) * static_cast<size_t>(count) + static_cast<size_t>(k);
+        StorePair(v, out + at, out + at + static_cast<size_t>(count));
+      }
+#endif
+      for (; r < runs; ++r) {
+        const double v = Bilinear(x[r] + dx * k, y[r] + dy * k, gray);
+        out[static_cast<size_t>(r) * static_cast<size_t>(count) + static_cast<size_t>(k)] =
+            static_cast<Out>(scale == 1.0 ? v : v * scale);
+      }
+    }
+  });
 }
 
 }  // namespace PageAnalysis

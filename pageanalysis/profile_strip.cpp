@@ -2,9 +2,39 @@
 #include "pageanalysis/profile_strip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace PageAnalysis {
+
+namespace {
+
+// A strip whose lines run across the page's rows (the top and bottom sides),
+// every line wholly inside: sampled index by index across the lines, so that
+// the page is read row after row instead of one row per value. False, with
+// nothing written, for any other strip.
+bool SampleAcrossRows(const GraySampler& sampler, const SampleArea& area, const SideFrame& frame,
+                      std::span<const double> t, double sFrom, double sStep, ProfileStrip& strip) {
+  if (!(std::abs(frame.outward.y) > std::abs(frame.outward.x)) || strip.lines == 0) return false;
+  const int width = strip.width;
+  std::vector<double> x(static_cast<size_t>(strip.lines)), y(static_cast<size_t>(strip.lines));
+  for (int line = 0; line < strip.lines; ++line) {
+    const double along = t[static_cast<size_t>(line)];
+    const Vec2 first = frame.At(along, sFrom);
+    const Vec2 last = frame.At(along, sFrom + sStep * (width - 1));
+    if (!(area.Contains(first) && area.Contains(last) && sampler.Inside(first.x, first.y) &&
+          sampler.Inside(last.x, last.y)))
+      return false;
+    x[static_cast<size_t>(line)] = first.x;
+    y[static_cast<size_t>(line)] = first.y;
+  }
+  const Vec2 step = frame.outward * sStep;
+  sampler.SampleAcross(x.data(), y.data(), strip.lines, step.x, step.y, width, strip.values.data());
+  std::fill(strip.whole.begin(), strip.whole.end(), 1);
+  return true;
+}
+
+}  // namespace
 
 ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, const SideFrame& frame,
                          std::span<const double> t, double sFrom, double sStep, int width,
@@ -19,8 +49,10 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
                       std::numeric_limits<float>::quiet_NaN());
   const int half = smear / 2;
   const float scale = 1.0f / static_cast<float>(2 * half + 1);
+  strip.whole.assign(static_cast<size_t>(strip.lines), 0);
   std::vector<double> sum(static_cast<size_t>(width));
   std::vector<char> ok(static_cast<size_t>(width));
+  if (half == 0 && SampleAcrossRows(sampler, area, frame, t, sFrom, sStep, strip)) return strip;
   for (int line = 0; line < strip.lines; ++line) {
     float* out = strip.values.data() + static_cast<size_t>(line) * static_cast<size_t>(width);
     if (half == 0) {
@@ -32,10 +64,8 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
       if (area.Contains(first) && area.Contains(last) && sampler.Inside(first.x, first.y) &&
           sampler.Inside(last.x, last.y)) {
         const Vec2 step = frame.outward * sStep;
-        for (int k = 0; k < width; ++k) {
-          const Vec2 p = first + step * k;
-          out[k] = static_cast<float>(sampler.SampleInside(p.x, p.y));
-        }
+        sampler.SampleRun(first.x, first.y, step.x, step.y, width, out);
+        strip.whole[static_cast<size_t>(line)] = 1;
         continue;
       }
     }
@@ -61,9 +91,14 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
         sum[static_cast<size_t>(k)] += v;
       }
     }
-    for (int k = 0; k < width; ++k)
+    bool whole = true;
+    for (int k = 0; k < width; ++k) {
       if (ok[static_cast<size_t>(k)])
         out[k] = static_cast<float>(sum[static_cast<size_t>(k)]) * scale;
+      else
+        whole = false;
+    }
+    strip.whole[static_cast<size_t>(line)] = whole ? 1 : 0;
   }
   return strip;
 }

@@ -18,12 +18,16 @@ struct ProfileStrip {
   double sStep = 1.0;
   std::vector<double> t;      // position of each line along the side
   std::vector<float> values;  // lines x width; NaN where the area ends
+  std::vector<char> whole;    // per line: no value missing (empty: not known)
 
   double At(int line, int k) const {
     return static_cast<double>(
         values[static_cast<size_t>(line) * static_cast<size_t>(width) + static_cast<size_t>(k)]);
   }
   double OffsetOf(int k) const { return sFrom + sStep * k; }
+  bool LineWhole(int line) const {
+    return static_cast<size_t>(line) < whole.size() && whole[static_cast<size_t>(line)] != 0;
+  }
 };
 
 // Samples the strip. smear lines at a pixel's spacing along the side are
