@@ -100,34 +100,6 @@ inline bool GraySampler::Sample(double x, double y, double& value) const {
   return true;
 }
 
-inline double GraySampler::SampleInside(double x, double y) const {
-  const auto x0 = static_cast<int32_t>(x);
-  const auto y0 = static_cast<int32_t>(y);
-  const double fx = x - x0;
-  const double fy = y - y0;
-  const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y0) * page_.rowBytes +
-                     static_cast<std::ptrdiff_t>(x0) * page_.pixelBytes;
-  // On the last column or row the neighbour is the pixel itself.
-  const std::ptrdiff_t right = x0 + 1 < page_.width ? page_.pixelBytes : 0;
-  const std::ptrdiff_t down = y0 + 1 < page_.height ? page_.rowBytes : 0;
-  double a, b, c, d;
-  if (page_.channels == 1) {
-    a = p[0];
-    b = p[right];
-    c = p[down];
-    d = p[down + right];
-  } else {
-    a = p[0] + p[1] + p[2];
-    b = p[right] + p[right + 1] + p[right + 2];
-    c = p[down] + p[down + 1] + p[down + 2];
-    d = p[down + right] + p[down + right + 1] + p[down + right + 2];
-  }
-  const double top = a + (b - a) * fx;
-  const double bottom = c + (d - c) * fx;
-  const double value = top + (bottom - top) * fy;
-  return page_.channels == 1 ? value : value * (1.0 / 3.0);
-}
-
 template <typename Gray>
 double GraySampler::Bilinear(double px, double py, Gray gray) const {
   const auto x0 = static_cast<int32_t>(px);
@@ -136,6 +108,7 @@ double GraySampler::Bilinear(double px, double py, Gray gray) const {
   const double fy = py - y0;
   const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y0) * page_.rowBytes +
                      static_cast<std::ptrdiff_t>(x0) * page_.pixelBytes;
+  // On the last column or row the neighbour is the pixel itself.
   const std::ptrdiff_t right = x0 + 1 < page_.width ? page_.pixelBytes : 0;
   const std::ptrdiff_t down = y0 + 1 < page_.height ? page_.rowBytes : 0;
   const double a = static_cast<double>(gray(p));
@@ -154,6 +127,15 @@ void GraySampler::WithGray(Body body) const {
   } else {
     body([](const uint8_t* q) { return q[0] + q[1] + q[2]; }, 1.0 / 3.0);
   }
+}
+
+inline double GraySampler::SampleInside(double x, double y) const {
+  double value = 0;
+  WithGray([&](auto gray, double scale) {
+    const double v = Bilinear(x, y, gray);
+    value = scale == 1.0 ? v : v * scale;
+  });
+  return value;
 }
 
 #if defined(__SSE2__)
