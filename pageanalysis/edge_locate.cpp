@@ -30,9 +30,7 @@ std::vector<FitSample> LocateEdges(const GraySampler& sampler, const SampleArea&
     for (int m = -half; m <= half && ok; ++m) {
       const Vec2 first = frame.At(at + m, expected - reach * kStep);
       const Vec2 last = frame.At(at + m, expected + reach * kStep);
-      // The run is straight: both ends inside means every point inside.
-      ok = area.Contains(first) && area.Contains(last) && sampler.Inside(first.x, first.y) &&
-           sampler.Inside(last.x, last.y);
+      ok = RunInside(area, sampler, first, last);
       if (!ok) break;
       const Vec2 step = frame.outward * kStep;
       sampler.SampleRun(first.x, first.y, step.x, step.y, count, run.data());

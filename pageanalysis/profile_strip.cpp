@@ -22,9 +22,7 @@ bool SampleAcrossRows(const GraySampler& sampler, const SampleArea& area, const 
     const double along = t[static_cast<size_t>(line)];
     const Vec2 first = frame.At(along, sFrom);
     const Vec2 last = frame.At(along, sFrom + sStep * (width - 1));
-    if (!(area.Contains(first) && area.Contains(last) && sampler.Inside(first.x, first.y) &&
-          sampler.Inside(last.x, last.y)))
-      return false;
+    if (!RunInside(area, sampler, first, last)) return false;
     x[static_cast<size_t>(line)] = first.x;
     y[static_cast<size_t>(line)] = first.y;
   }
@@ -61,8 +59,7 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
       const double along = t[static_cast<size_t>(line)];
       const Vec2 first = frame.At(along, sFrom);
       const Vec2 last = frame.At(along, sFrom + sStep * (width - 1));
-      if (area.Contains(first) && area.Contains(last) && sampler.Inside(first.x, first.y) &&
-          sampler.Inside(last.x, last.y)) {
+      if (RunInside(area, sampler, first, last)) {
         const Vec2 step = frame.outward * sStep;
         sampler.SampleRun(first.x, first.y, step.x, step.y, width, out);
         strip.whole[static_cast<size_t>(line)] = 1;
@@ -76,10 +73,7 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
       const Vec2 first = frame.At(along, sFrom);
       const Vec2 last = frame.At(along, sFrom + sStep * (width - 1));
       const Vec2 step = frame.outward * sStep;
-      // A straight run with both ends inside the area and the page lies
-      // wholly inside: no test per value.
-      const bool inside = area.Contains(first) && area.Contains(last) &&
-                          sampler.Inside(first.x, first.y) && sampler.Inside(last.x, last.y);
+      const bool inside = RunInside(area, sampler, first, last);
       for (int k = 0; k < width; ++k) {
         const Vec2 p = first + step * k;
         double v = 0.0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pageanalysis/geometry.h"
+#include "pageanalysis/page_image.h"
 
 namespace PageAnalysis {
 
@@ -32,5 +33,12 @@ struct SampleArea {
 
   bool Contains(Vec2 p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 };
+
+// A straight run from first to last lies wholly inside the area and the page
+// when both its ends do: its values need no test each.
+inline bool RunInside(const SampleArea& area, const GraySampler& sampler, Vec2 first, Vec2 last) {
+  return area.Contains(first) && area.Contains(last) && sampler.Inside(first.x, first.y) &&
+         sampler.Inside(last.x, last.y);
+}
 
 }  // namespace PageAnalysis
