@@ -98,8 +98,9 @@ Synth::PageRecipe RecipeOf(const std::string& entry, Layout& layout) {
   std::istringstream words(entry);
   std::string layoutName, word;
   words >> layoutName;
-  if (!LayoutNamed(layoutName)) throw std::invalid_argument("no layout " + layoutName);
-  layout = *LayoutNamed(layoutName);
+  const std::optional<Layout> named = LayoutNamed(layoutName);
+  if (!named) throw std::invalid_argument("no layout " + layoutName);
+  layout = *named;
   double angle = 8.0;
   int width = 800, height = 600;
   bool photo = true;
