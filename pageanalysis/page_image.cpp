@@ -5,10 +5,6 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace PageAnalysis {
 
 std::string CheckPageImage(const PageImage& page) {
@@ -22,24 +18,10 @@ std::string CheckPageImage(const PageImage& page) {
   return {};
 }
 
-void FrameBytesFree::operator()(uint8_t* bytes) const {
-  std::free(bytes);
-}
-
 FrameBytes NewFrameBytes(size_t count) {
-  constexpr size_t kHugePage = size_t{2} << 20;
-  void* bytes = nullptr;
-  if (count >= kHugePage) {
-    if (posix_memalign(&bytes, kHugePage, count) != 0) bytes = nullptr;
-#if defined(MADV_HUGEPAGE)
-    // Advice only: where it is refused the pages are the ordinary ones.
-    if (bytes != nullptr) madvise(bytes, count / kHugePage * kHugePage, MADV_HUGEPAGE);
-#endif
-  } else {
-    bytes = std::malloc(count == 0 ? 1 : count);
-  }
-  if (bytes == nullptr) throw std::bad_alloc();
-  return FrameBytes(static_cast<uint8_t*>(bytes));
+  FrameBytes bytes = Standin::TryNewFrameBytes(count);
+  if (!bytes) throw std::bad_alloc();
+  return bytes;
 }
 
 }  // namespace PageAnalysis

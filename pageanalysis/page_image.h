@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "standin/frame_bytes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,13 +27,9 @@ struct PageImage {
 // Empty when the view can be read safely; otherwise what is wrong with it.
 std::string CheckPageImage(const PageImage& page);
 
-// Bytes for a copy of a page, left uninitialised. A copy of a frame is taken
-// in huge pages where the system lends them: at 600 dpi it is a hundred
-// megabytes, and first touching it 4 KiB at a time costs as much as filling it.
-struct FrameBytesFree {
-  void operator()(uint8_t* bytes) const;
-};
-using FrameBytes = std::unique_ptr<uint8_t[], FrameBytesFree>;
+// Bytes for a copy of a page, left uninitialised, in huge pages where the
+// system lends them; std::bad_alloc when they cannot be had.
+using Standin::FrameBytes;
 FrameBytes NewFrameBytes(size_t count);
 
 // Gray values (mean of the colour channels) with pixel centres at integer

@@ -43,7 +43,7 @@ int16_t FrameBuffer::Build(const Document& document, const BufferRequest& reques
   }
   // Exactly the bytes delivered, so that a read past them is caught by the
   // memory checker rather than landing in a neighbouring allocation.
-  made->storage_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+  made->storage_ = TryNewFrameBytes(static_cast<size_t>(size));
   if (!made->storage_) return Abi::kMemoryFull;
   made->base_ = made->storage_.get();
   if (layout.bottomUp) {

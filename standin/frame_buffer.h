@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "standin/document.h"
+#include "standin/frame_bytes.h"
 
 namespace Standin {
 
@@ -66,7 +67,7 @@ class FrameBuffer {
   int32_t width_ = 0, height_ = 0, planes_ = 0;
   int32_t rowBytes_ = 0, columnBytes_ = 0;
   int64_t size_ = 0;
-  std::unique_ptr<uint8_t[]> storage_;
+  FrameBytes storage_;
   uint8_t* base_ = nullptr;
 };
 

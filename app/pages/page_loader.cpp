@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/pages/frame_image.h"
 #include "app/pages/loader_policy.h"
 #include "app/pages/page_error.h"
 #include "app/pages/vips_text.h"
@@ -213,7 +214,7 @@ vips::VImage LoadDeepImage(const DecodedPage& page) {
   std::string format;
   const vips::VImage header = OpenHeader(page.path, page.choice, format);
   try {
-    return ToDeep(header).copy_memory();
+    return InFrameMemory(ToDeep(header));
   } catch (const vips::VError& e) {
     Refuse("cannot decode " + format + " data: " + VipsReason(e));
   }
@@ -241,7 +242,7 @@ DecodedPage LoadPage(const std::string& path, const LoadLimits& limits, const Pa
 
   try {
     bool alpha = false, converted = false;
-    page.image = ToDetectable(header, alpha, converted).copy_memory();
+    page.image = InFrameMemory(ToDetectable(header, alpha, converted));
     page.alpha = alpha;
     page.colourConverted = converted;
   } catch (const vips::VError& e) {
@@ -263,7 +264,7 @@ vips::VImage DownscaledCopy(const DecodedPage& page, int32_t maxSide) {
   // Rounding in resize may leave one pixel too many.
   const int w = std::min(small.width(), maxSide), h = std::min(small.height(), maxSide);
   if (w != small.width() || h != small.height()) small = small.crop(0, 0, w, h);
-  return small.copy_memory();
+  return InFrameMemory(small);
 }
 
 }  // namespace Tool
