@@ -2,6 +2,7 @@
 #include "pageanalysis/print_split.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "pageanalysis/masked_print.h"
+#include "pageanalysis/side_by_side.h"
 
 namespace PageAnalysis {
 namespace {
@@ -34,16 +36,25 @@ struct LineRead {
 
 LineRead ReadLine(const GraySampler& g, double lid, Vec2 origin, Vec2 a, Vec2 b, double length,
                   double offset, double slope, double tolerance, double step) {
-  thread_local std::vector<double> dark;
-  dark.clear();
-  int lidlike = 0, seen = 0;
-  double lidSum = 0.0;
+  // The points on the page first, then their values in one pass: each point
+  // is a run of one for the sampler, which reads them two at a time.
+  thread_local std::vector<double> xs, ys, values, dark;
+  xs.clear();
+  ys.clear();
   step = std::max(step, length / kMaxSamples);
   for (double s = 0.5 * step; s < length; s += step) {
     const Vec2 p = origin + a * s + b * (offset + (s - 0.5 * length) * slope);
-    double v = 0.0;
-    if (!g.Sample(p.x, p.y, v)) continue;
-    ++seen;
+    if (!g.Inside(p.x, p.y)) continue;
+    xs.push_back(p.x);
+    ys.push_back(p.y);
+  }
+  const auto seen = static_cast<int>(xs.size());
+  values.resize(xs.size());
+  g.SampleAcross(xs.data(), ys.data(), seen, 0.0, 0.0, 1, values.data());
+  dark.clear();
+  int lidlike = 0;
+  double lidSum = 0.0;
+  for (const double v : values) {
     if (std::abs(v - lid) <= tolerance) {
       ++lidlike;
       lidSum += v;
@@ -140,64 +151,111 @@ std::pair<size_t, size_t> LidPart(const std::vector<LineRead>& reads, size_t fro
   return {from, to};
 }
 
-// The widest run of gap lines across one axis with print on both sides and
-// at least minSide beyond each. A run of shadow lines alone is a gap only
-// while it is narrow (a wide even dark run is part of a picture) and the
-// lines a little beyond both its ends cross a picture (in a plain, noisy
-// area of one print, noise alone breaks the even lines into narrow runs).
-std::optional<Cut> BestCut(const GraySampler& g, double lid, const Quad& q, int axis,
-                           double minSide, const PrintSplitTuning& t, double tolerance,
-                           double shadowRun, double reach) {
-  const Vec2 origin = q[0];
+// The lines that may carry a cut across one axis of a quad: along `a` from
+// `origin`, one per px along `b` from `first`, at least minSide from either
+// side.
+struct AxisLines {
+  int axis = 0;
+  Vec2 origin, a, b;
+  double along = 0.0;
+  int first = 0;
+  size_t count = 0;
+};
+
+std::optional<AxisLines> LinesAcross(const Quad& q, int axis, double minSide) {
   const Vec2 top = q[1] - q[0], left = q[3] - q[0];
   const double lenTop = Length(top), lenLeft = Length(left);
   if (!(lenTop > 0.0 && lenLeft > 0.0)) return std::nullopt;
-  const Vec2 a = axis == 0 ? top * (1.0 / lenTop) : left * (1.0 / lenLeft);
-  const Vec2 b = axis == 0 ? left * (1.0 / lenLeft) : top * (1.0 / lenTop);
-  const double along = axis == 0 ? lenTop : lenLeft, across = axis == 0 ? lenLeft : lenTop;
+  AxisLines l;
+  l.axis = axis;
+  l.origin = q[0];
+  l.a = axis == 0 ? top * (1.0 / lenTop) : left * (1.0 / lenLeft);
+  l.b = axis == 0 ? left * (1.0 / lenLeft) : top * (1.0 / lenTop);
+  l.along = axis == 0 ? lenTop : lenLeft;
+  const double across = axis == 0 ? lenLeft : lenTop;
   if (across < 2.0 * minSide) return std::nullopt;
-  const auto first = static_cast<int>(std::ceil(minSide));
+  l.first = static_cast<int>(std::ceil(minSide));
   const auto last = static_cast<int>(std::floor(across - minSide));
-  if (last <= first) return std::nullopt;
-  const auto lines = static_cast<size_t>(last - first + 1);
+  if (last <= l.first) return std::nullopt;
+  l.count = static_cast<size_t>(last - l.first + 1);
+  return l;
+}
+
+// Every line of an axis read at one turn.
+struct TurnReads {
+  const AxisLines* lines = nullptr;
+  double slope = 0.0;  // across per px along
+  std::vector<LineRead> reads;
+};
+
+// The widest run of gap lines in one set of reads, with print on both sides
+// and at least minSide beyond each, when wider than `best`. A run of shadow
+// lines alone is a gap only while it is narrow (a wide even dark run is part
+// of a picture) and the lines a little beyond both its ends cross a picture
+// (in a plain, noisy area of one print, noise alone breaks the even lines
+// into narrow runs).
+void WidenCut(const TurnReads& turn, double lid, double minSide, const PrintSplitTuning& t,
+              double shadowRun, double reach, std::optional<Cut>& best) {
+  const std::vector<LineRead>& reads = turn.reads;
+  const size_t lines = reads.size();
+  const int first = turn.lines->first;
   const int beyond = std::max(1, static_cast<int>(std::lround(reach)));
-  std::vector<LineRead> reads(lines);
-  std::optional<Cut> best;
-  for (const double turn : {0.0, -0.5, 0.5, -1.0, 1.0}) {
-    const double slope = std::tan(turn * t.maxTurn * std::numbers::pi / 180.0);
-    for (size_t i = 0; i < lines; ++i)
-      reads[i] = ReadLine(g, lid, origin, a, b, along, first + static_cast<double>(i), slope,
-                          tolerance, t.step);
-    const auto lidLine = [&](size_t i) { return reads[i].lidShare >= t.gapShare; };
-    const auto gapLine = [&](size_t i) { return lidLine(i) || ShadowLine(reads[i], lid, t); };
-    const auto picture = [&](long i) {
-      const size_t k = static_cast<size_t>(std::clamp<long>(i, 0, static_cast<long>(lines) - 1));
-      return reads[k].evenShare < t.pictureShare;
-    };
-    for (size_t i = 0; i < lines;) {
-      if (!gapLine(i)) {
-        ++i;
-        continue;
-      }
-      size_t end = i;
-      bool hasLid = false;
-      for (; end < lines && gapLine(end); ++end) hasLid = hasLid || lidLine(end);
-      // Where the run holds lid beside a white border, the gap is the lid.
-      const auto [from, to] = hasLid ? LidPart(reads, i, end, lid, t) : std::pair{i, end};
-      const auto width = static_cast<double>(end - i);
-      // A run reaching the end of the lines read may go on beyond them (a
-      // white border at the region's side): a gap only when it is as wide as
-      // a print, the bare bed beside an L-shaped group.
-      const bool bounded = (i > 0 && end < lines) || width >= minSide;
-      const bool shadowGap = width <= shadowRun && picture(static_cast<long>(i) - beyond) &&
-                             picture(static_cast<long>(end) - 1 + beyond);
-      if (bounded && (hasLid || shadowGap) && (!best || width > best->width))
-        best =
-            Cut{axis, first + static_cast<double>(from) + 0.5 * static_cast<double>(to - from - 1),
-                slope, width};
-      i = end;
+  const auto lidLine = [&](size_t i) { return reads[i].lidShare >= t.gapShare; };
+  const auto gapLine = [&](size_t i) { return lidLine(i) || ShadowLine(reads[i], lid, t); };
+  const auto picture = [&](long i) {
+    const size_t k = static_cast<size_t>(std::clamp<long>(i, 0, static_cast<long>(lines) - 1));
+    return reads[k].evenShare < t.pictureShare;
+  };
+  for (size_t i = 0; i < lines;) {
+    if (!gapLine(i)) {
+      ++i;
+      continue;
     }
+    size_t end = i;
+    bool hasLid = false;
+    for (; end < lines && gapLine(end); ++end) hasLid = hasLid || lidLine(end);
+    // Where the run holds lid beside a white border, the gap is the lid.
+    const auto [from, to] = hasLid ? LidPart(reads, i, end, lid, t) : std::pair{i, end};
+    const auto width = static_cast<double>(end - i);
+    // A run reaching the end of the lines read may go on beyond them (a
+    // white border at the region's side): a gap only when it is as wide as
+    // a print, the bare bed beside an L-shaped group.
+    const bool bounded = (i > 0 && end < lines) || width >= minSide;
+    const bool shadowGap = width <= shadowRun && picture(static_cast<long>(i) - beyond) &&
+                           picture(static_cast<long>(end) - 1 + beyond);
+    if (bounded && (hasLid || shadowGap) && (!best || width > best->width))
+      best = Cut{turn.lines->axis,
+                 first + static_cast<double>(from) + 0.5 * static_cast<double>(to - from - 1),
+                 turn.slope, width};
+    i = end;
   }
+}
+
+// The widest cut across either axis of a quad at any of the turns tried; of
+// cuts as wide, the first axis's and the first turn's. The lines are read
+// side by side on the machine's cores; the cut is judged in that order
+// afterwards, so it is the same however the reading was shared out.
+std::optional<Cut> BestCut(const GraySampler& g, double lid, const Quad& q, double minSide,
+                           const PrintSplitTuning& t, double tolerance, double shadowRun,
+                           double reach) {
+  std::array<std::optional<AxisLines>, 2> axes{LinesAcross(q, 0, minSide),
+                                               LinesAcross(q, 1, minSide)};
+  std::vector<TurnReads> turns;
+  for (const auto& axis : axes) {
+    if (!axis) continue;
+    for (const double turn : {0.0, -0.5, 0.5, -1.0, 1.0})
+      turns.push_back({&*axis, std::tan(turn * t.maxTurn * std::numbers::pi / 180.0), {}});
+  }
+  SideBySide(turns.size(), [&](size_t n) {
+    TurnReads& turn = turns[n];
+    const AxisLines& l = *turn.lines;
+    turn.reads.resize(l.count);
+    for (size_t i = 0; i < l.count; ++i)
+      turn.reads[i] = ReadLine(g, lid, l.origin, l.a, l.b, l.along,
+                               l.first + static_cast<double>(i), turn.slope, tolerance, t.step);
+  });
+  std::optional<Cut> best;
+  for (const TurnReads& turn : turns) WidenCut(turn, lid, minSide, t, shadowRun, reach, best);
   return best;
 }
 
@@ -235,12 +293,7 @@ void Split(const GraySampler& g, double lid, const SplitPart& part, double minSi
            const PrintSplitTuning& t, double tolerance, double shadowRun, double reach, int depth,
            std::vector<SplitPart>& out) {
   std::optional<Cut> cut;
-  if (depth < t.maxDepth) {
-    for (int axis = 0; axis < 2; ++axis) {
-      const auto c = BestCut(g, lid, part.quad, axis, minSide, t, tolerance, shadowRun, reach);
-      if (c && (!cut || c->width > cut->width)) cut = c;
-    }
-  }
+  if (depth < t.maxDepth) cut = BestCut(g, lid, part.quad, minSide, t, tolerance, shadowRun, reach);
   if (!cut) {
     if (depth == 0 || PartLidShare(g, lid, part.quad, tolerance, t.step) < t.emptyShare)
       out.push_back(part);

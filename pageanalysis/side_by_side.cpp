@@ -1,0 +1,44 @@
+// Threads that take the next index until none is left.
+#include "pageanalysis/side_by_side.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace PageAnalysis {
+
+void SideBySide(size_t count, const std::function<void(size_t)>& fn) {
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  std::mutex errorLock;
+  const auto work = [&] {
+    for (size_t n = next++; n < count && !failed; n = next++) {
+      try {
+        fn(n);
+      } catch (...) {
+        const std::lock_guard<std::mutex> hold(errorLock);
+        if (!error) error = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  const size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  std::vector<std::thread> helpers;
+  for (size_t k = 1; k < std::min(cores, count); ++k) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: fewer share the work
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace PageAnalysis
