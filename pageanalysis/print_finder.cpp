@@ -298,7 +298,14 @@ std::vector<size_t> ReadingOrder(const std::vector<Quad>& outlines) {
 
 PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAnswer& wholeRaw,
                       const FinderOptions& options) {
+  return FindPrints(
+      detector, page, [&wholeRaw] { return wholeRaw; }, options);
+}
+
+PagePrints FindPrints(Detector& detector, const PageImage& page, const WholeAnswer& whole,
+                      const FinderOptions& options) {
   PagePrints out;
+  std::optional<ModuleAnswer> wholeRaw;
   std::vector<PrintRegion> regions;
   PageSurvey survey;
   if (!options.single) {
@@ -319,6 +326,7 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
       count += parts.back().size();
     }
     out.findSeconds = SecondsSince(start);
+    wholeRaw = whole();
     if (count >= 2) {
       const auto detectStart = std::chrono::steady_clock::now();
       for (size_t i = 0; i < regions.size(); ++i) {
@@ -332,14 +340,15 @@ PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAns
       out.whole.refineSeconds = SecondsSince(detectStart);
       DropDuplicates(out.prints, options.tuning.duplicateShare, minSide);
       out.several = out.prints.size() >= 2;
-      if (out.several) out.whole.raw = wholeRaw;
+      if (out.several) out.whole.raw = *wholeRaw;
       if (!out.several) out.prints.clear();
     }
   }
   if (!out.several) {
+    if (!wholeRaw) wholeRaw = whole();
     PipelineOptions pipeline = options.pipeline;
     if (survey.lidLevel > 0.0 && !pipeline.refinement.lid) pipeline.refinement.lid = survey.lid;
-    out.whole = RefineDetection(detector, page, wholeRaw, pipeline);
+    out.whole = RefineDetection(detector, page, *wholeRaw, pipeline);
     KeepSingle(out, regions.empty() ? std::nullopt : std::optional<PrintRegion>(regions[0]));
   }
   std::vector<Quad> outlines;

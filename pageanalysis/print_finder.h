@@ -5,6 +5,7 @@
 // answer stays what it always was.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,13 @@ struct PagePrints {
   double findSeconds = 0.0;
 };
 
+// The module's answer on the whole page, asked for once: while it is being
+// found elsewhere, the page can be surveyed for prints. The detector is not
+// used before it has been given.
+using WholeAnswer = std::function<ModuleAnswer()>;
+
+PagePrints FindPrints(Detector& detector, const PageImage& page, const WholeAnswer& wholeRaw,
+                      const FinderOptions& options = {});
 PagePrints FindPrints(Detector& detector, const PageImage& page, const ModuleAnswer& wholeRaw,
                       const FinderOptions& options = {});
 

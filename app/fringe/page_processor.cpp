@@ -75,13 +75,8 @@ PageResult PageProcessor::Process(const PageTask& task) {
     result.alpha = page.alpha;
     result.format = page.format;
 
-    start = Clock::now();
-    result.answer = detector_.Detect(page, settings_.maxSide);
-    result.times.detectMs = MsSince(start);
-    result.status = result.answer.found ? PageStatus::kFound : PageStatus::kNotFound;
-
-    // Every print on the page; the outputs follow the refined outlines unless
-    // the module's own are asked for.
+    // The module on the whole page, and every print on it; the outputs
+    // follow the refined outlines unless the module's own are asked for.
     FindPhotosOnPage(detector_, page, settings_, result);
     std::vector<PhotoOutline> outlines;
     for (const PagePhoto& photo : result.photos)

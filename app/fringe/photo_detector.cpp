@@ -82,9 +82,12 @@ PhotoDetector::PhotoDetector(const std::string& modulePath) {
 
 PhotoDetector::~PhotoDetector() = default;
 
+bool PhotoDetector::Downscales(const DecodedPage& page, int32_t maxSide) {
+  return maxSide > 0 && std::max(page.width, page.height) > maxSide;
+}
+
 PageModuleAnswer PhotoDetector::Detect(const DecodedPage& page, int32_t maxSide) {
-  const bool downscale = maxSide > 0 && std::max(page.width, page.height) > maxSide;
-  if (!downscale) {
+  if (!Downscales(page, maxSide)) {
     return AnswerFrom(Standin::Detect(*module_, ViewOf(page.image, page.channels, page.alpha),
                                       DetectOptionsFor()));
   }

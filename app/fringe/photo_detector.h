@@ -30,6 +30,8 @@ class PhotoDetector {
   // Runs the module on the page (or on a copy no larger than maxSide when the
   // page is larger and maxSide is set); corners come back in page pixels.
   PageModuleAnswer Detect(const DecodedPage& page, int32_t maxSide);
+  // Whether Detect runs on a downscaled copy of the page.
+  static bool Downscales(const DecodedPage& page, int32_t maxSide);
 
   // Runs the module on pixels in memory (a page or a prepared copy of it),
   // within a filter rectangle (top, left, bottom, right) when one is given;

@@ -2,7 +2,10 @@
 // library's result turned into the tool's.
 #include "app/fringe/refine_step.h"
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <system_error>
 
 #include "app/fringe/module_answers.h"
 #include "pageanalysis/geometry.h"
@@ -95,15 +98,38 @@ PagePhoto PhotoOf(const PageAnalysis::FoundPrint& print, bool wholePage) {
 
 void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
                       const PageSettings& settings, PageResult& result) {
+  const bool downscaled = PhotoDetector::Downscales(page, settings.maxSide);
   PageAnalysis::FinderOptions options;
-  options.pipeline.prepare = settings.refine && result.answer.detectScale == 1.0;
+  options.pipeline.prepare = settings.refine && !downscaled;
   options.pipeline.refine = settings.refine;
   // A page detected on a downscaled copy keeps the one-photo answer: the
   // prints' own module runs would need the full page.
-  options.single = settings.single || result.answer.detectScale != 1.0;
+  options.single = settings.single || downscaled;
+  const auto detectWhole = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    result.answer = detector.Detect(page, settings.maxSide);
+    result.times.detectMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return ToAnalysis(result.answer);
+  };
   ToolDetector tool(detector);
-  const PageAnalysis::PagePrints prints =
-      PageAnalysis::FindPrints(tool, ViewOf(page), ToAnalysis(result.answer), options);
+  PageAnalysis::PagePrints prints;
+  std::future<PageAnalysis::ModuleAnswer> whole;
+  if (!options.single) {
+    // The module reads the whole page on a thread of its own while this one
+    // surveys the page for prints; neither writes to the page.
+    try {
+      whole = std::async(std::launch::async, detectWhole);
+    } catch (const std::system_error&) {
+      // No thread to be had: the module runs first, as it would alone.
+    }
+  }
+  if (whole.valid()) {
+    prints = PageAnalysis::FindPrints(
+        tool, ViewOf(page), [&whole] { return whole.get(); }, options);
+  } else {
+    prints = PageAnalysis::FindPrints(tool, ViewOf(page), detectWhole(), options);
+  }
   result.photos.clear();
   for (const PageAnalysis::FoundPrint& print : prints.prints)
     result.photos.push_back(PhotoOf(print, !prints.several));

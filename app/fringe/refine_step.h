@@ -11,9 +11,10 @@
 
 namespace Tool {
 
-// Every print on the page into result.photos (reading order), the first
-// also into result.refined, and the page's status from them: found when at
-// least one print is.
+// The module's answer on the whole page into result.answer, every print on
+// the page into result.photos (reading order), the first also into
+// result.refined, and the page's status from them: found when at least one
+// print is.
 void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
                       const PageSettings& settings, PageResult& result);
 
