@@ -12,9 +12,16 @@ namespace PageAnalysis {
 
 double BlockMean(const PageImage& page, int32_t x0, int32_t y0, int size) {
   uint32_t sum = 0;
+  // Without alpha a block's row is one run of bytes, summed whole.
+  const bool packed = page.pixelBytes == page.channels;
   for (int32_t y = y0; y < y0 + size; ++y) {
     const uint8_t* pixel = page.pixels + static_cast<std::ptrdiff_t>(y) * page.rowBytes +
                            static_cast<std::ptrdiff_t>(x0) * page.pixelBytes;
+    if (packed) {
+      const int bytes = size * page.channels;
+      for (int i = 0; i < bytes; ++i) sum += pixel[i];
+      continue;
+    }
     for (int i = 0; i < size; ++i, pixel += page.pixelBytes)
       for (int ch = 0; ch < page.channels; ++ch) sum += pixel[ch];
   }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "pageanalysis/lid_seed.h"
+#include "pageanalysis/side_by_side.h"
 
 namespace PageAnalysis {
 namespace {
@@ -54,7 +55,9 @@ CellGrid MarkCells(const PageImage& page, const LidEstimate& lid, const SampleAr
       std::max(tuning.minDeparture, tuning.departureNoise * lid.noise / grid.size +
                                         tuning.departureResidual * lid.residual);
   std::vector<float> means(grid.Count());
-  for (int r = 0; r < grid.rows; ++r) {
+  // Each row of cells reads its own rows of the page: rows side by side.
+  SideBySide(static_cast<size_t>(grid.rows), [&](size_t row) {
+    const auto r = static_cast<int>(row);
     const int32_t y0 = grid.top + r * grid.size;
     const double v = (y0 + 0.5 * grid.size) / page.height;
     for (int c = 0; c < grid.columns; ++c) {
@@ -64,7 +67,7 @@ CellGrid MarkCells(const PageImage& page, const LidEstimate& lid, const SampleAr
       means[grid.Index(c, r)] = static_cast<float>(mean);
       if (std::abs(mean - LidAt(lid, u, v)) > threshold) grid.mask[grid.Index(c, r)] = 1;
     }
-  }
+  });
   MarkEdges(grid, means, std::max(tuning.minEdge, tuning.edgeNoise * lid.noise / grid.size));
   return grid;
 }
