@@ -140,7 +140,8 @@ album="${FRINGE_REALSCANS:-../shared/realscans}/zfdang_1990_scan0004.jpg"
 if [[ -f "$album" ]]; then
   echo "page: $(vipsheader "$album")"
   hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/album.json" \
-    "vips avg $album" "$bin/fringe detect -q $album" >"$work/album.txt"
+    "vips avg $album" "$bin/fringe detect -q $album" \
+    "$bin/fringe detect -q --single --raw $album" >"$work/album.txt"
   albumMedian() { jq -r ".results[$1].median" "$work/album.json"; }
   decode="$(albumMedian 0)"
   prints="$(albumMedian 1)"
@@ -150,6 +151,11 @@ if [[ -f "$album" ]]; then
     "$("$bin/fringe" detect -q --json "$album" | jq '.photos | length')"
   albumRatio="$(ratio "$prints" "$decode")"
   echo "  prints / decode        $albumRatio  (at most 1.5: $(verdict "$albumRatio" "<=" 1.5))"
+  # What no print finding can go below: the page decoded and the module run
+  # once over all of it, which every page's answer includes.
+  floor="$(albumMedian 2)"
+  printf '  decode + module on the whole page (--single --raw) %8.1f ms = %s x decode\n' \
+    "$(awk -v t="$floor" 'BEGIN { print t * 1000 }')" "$(ratio "$floor" "$decode")"
   peak=0
   for _ in 1 2 3; do
     kb="$(/usr/bin/time -f %M "$bin/fringe" detect -q "$album" 2>&1 >/dev/null | tail -n 1)"
@@ -161,6 +167,11 @@ if [[ -f "$album" ]]; then
   memRatio="$(ratio "$peakBytes" "$frame")"
   echo "  peak RSS $((peakBytes / 1048576)) MiB = $memRatio x the decoded frame of $((frame / 1048576)) MiB" \
     "(at most 1.5: $(verdict "$memRatio" "<=" 1.5))"
+  # The module reads the page from its output buffer while writing its edge
+  # map into its input buffer: two frames at once, whatever the tool does.
+  kb="$(/usr/bin/time -f %M "$bin/fringe" detect -q --single --raw "$album" 2>&1 >/dev/null | tail -n 1)"
+  echo "  peak RSS of decode + module on the whole page $((kb / 1024)) MiB =" \
+    "$(ratio "$((kb * 1024))" "$frame") x the frame"
 else
   echo "  skipped: the real scans are not in ../shared/realscans"
 fi
