@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "pageanalysis/side_by_side.h"
 
 namespace PageAnalysis {
 namespace {
@@ -231,42 +234,52 @@ void CopyTight(const PageImage& from, uint8_t* to) {
     CopyTightRow(from, y, to + static_cast<size_t>(y) * rowValues);
 }
 
+namespace {
+
+// One row levelled. Along a row the surface is a quadratic in u alone: its
+// coefficients once per row. The row's gains go into a buffer, one per value,
+// so that the loop over the values (one multiplication each) is vectorised;
+// the arithmetic is the same, value for value.
+void LevelRow(const PageImage& from, const std::array<double, 6>& k, double du, int y,
+              const LidTuning& t, std::vector<double>& gains, uint8_t* dst) {
+  const int width = from.width;
+  const int channels = from.channels;
+  const size_t rowValues = gains.size();
+  const double v = (y + 0.5) / from.height;
+  const double a = k[0] + k[2] * v + k[5] * v * v;
+  const double b = k[1] + k[4] * v;
+  for (int x = 0; x < width; ++x) {
+    const double u = (x + 0.5) * du;
+    const double gain = t.levelledWhite / std::max(t.surfaceFloor, a + (b + k[3] * u) * u);
+    for (int c = 0; c < channels; ++c) gains[static_cast<size_t>(x * channels + c)] = gain;
+  }
+  // A row with alpha is made tight first and levelled where it lies.
+  const uint8_t* src = SourceRow(from, y);
+  if (from.pixelBytes != channels) {
+    CopyTightRow(from, y, dst);
+    src = dst;
+  }
+  const double* g = gains.data();
+  for (size_t i = 0; i < rowValues; ++i)
+    dst[i] = static_cast<uint8_t>(static_cast<int>(std::min(255.0, src[i] * g[i] + 0.5)));
+}
+
+}  // namespace
+
 void LevelLid(const PageImage& from, const LidEstimate& lid, uint8_t* to, const LidTuning& t) {
   if (lid.level <= 0.0) {
     CopyTight(from, to);
     return;
   }
-  const int width = from.width;
-  const int height = from.height;
-  const int channels = from.channels;
-  // Along a row the surface is a quadratic in u alone: its coefficients once
-  // per row. The row's gains go into a buffer, one per value, so that the
-  // loop over the values (one multiplication each) is vectorised; the
-  // arithmetic is the same, value for value.
   const std::array<double, 6>& k = lid.surface;
-  const double du = 1.0 / width;
-  const size_t rowValues = static_cast<size_t>(width) * static_cast<size_t>(channels);
-  std::vector<double> gains(rowValues);
-  for (int y = 0; y < height; ++y) {
-    const double v = (y + 0.5) / height;
-    const double a = k[0] + k[2] * v + k[5] * v * v;
-    const double b = k[1] + k[4] * v;
-    for (int x = 0; x < width; ++x) {
-      const double u = (x + 0.5) * du;
-      const double gain = t.levelledWhite / std::max(t.surfaceFloor, a + (b + k[3] * u) * u);
-      for (int c = 0; c < channels; ++c) gains[static_cast<size_t>(x * channels + c)] = gain;
-    }
-    uint8_t* dst = to + static_cast<size_t>(y) * rowValues;
-    // A row with alpha is made tight first and levelled where it lies.
-    const uint8_t* src = SourceRow(from, y);
-    if (from.pixelBytes != channels) {
-      CopyTightRow(from, y, dst);
-      src = dst;
-    }
-    const double* g = gains.data();
-    for (size_t i = 0; i < rowValues; ++i)
-      dst[i] = static_cast<uint8_t>(static_cast<int>(std::min(255.0, src[i] * g[i] + 0.5)));
-  }
+  const double du = 1.0 / from.width;
+  const size_t rowValues = static_cast<size_t>(from.width) * static_cast<size_t>(from.channels);
+  // Each row is levelled on its own: bands of rows side by side.
+  RowBandsSideBySide(from.height, [&](int32_t first, int32_t last) {
+    std::vector<double> gains(rowValues);
+    for (int32_t y = first; y < last; ++y)
+      LevelRow(from, k, du, y, t, gains, to + static_cast<size_t>(y) * rowValues);
+  });
 }
 
 }  // namespace PageAnalysis

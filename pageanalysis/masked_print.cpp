@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "pageanalysis/side_by_side.h"
+
 namespace PageAnalysis {
 namespace {
 
@@ -152,7 +154,8 @@ MaskedAnswer DetectMasked(Detector& detector, const PageImage& page, const Quad&
   // Every byte is written below: no zeroing first.
   const FrameBytes copy =
       NewFrameBytes(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
-  for (int32_t y = 0; y < height; ++y) {
+  // Each row is copied and filled on its own: rows side by side.
+  const auto copyRow = [&](int32_t y) {
     const uint8_t* from = page.pixels + static_cast<std::ptrdiff_t>(top + y) * page.rowBytes +
                           static_cast<std::ptrdiff_t>(left) * page.pixelBytes;
     uint8_t* to = copy.get() + static_cast<std::ptrdiff_t>(y) * rowBytes;
@@ -169,7 +172,10 @@ MaskedAnswer DetectMasked(Detector& detector, const PageImage& page, const Quad&
     int32_t first = 0;
     for (; first < width && !Keeps(keep, point(first)); ++first) fillAt(first);
     for (int32_t x = width - 1; x > first && !Keeps(keep, point(x)); --x) fillAt(x);
-  }
+  };
+  RowBandsSideBySide(height, [&](int32_t first, int32_t last) {
+    for (int32_t y = first; y < last; ++y) copyRow(y);
+  });
   const PageImage view{width, height, page.channels, page.pixelBytes, copy.get(), rowBytes};
   const Vec2 offset{static_cast<double>(left), static_cast<double>(top)};
   MaskedAnswer out;

@@ -41,4 +41,15 @@ void SideBySide(size_t count, const std::function<void(size_t)>& fn) {
   if (error) std::rethrow_exception(error);
 }
 
+void RowBandsSideBySide(int32_t rows, const std::function<void(int32_t, int32_t)>& band) {
+  // More bands than cores, so that a core that finishes early takes another.
+  constexpr int64_t kBands = 32;
+  SideBySide(static_cast<size_t>(kBands), [&](size_t k) {
+    const auto n = static_cast<int64_t>(k);
+    const auto first = static_cast<int32_t>(rows * n / kBands);
+    const auto last = static_cast<int32_t>(rows * (n + 1) / kBands);
+    if (first < last) band(first, last);
+  });
+}
+
 }  // namespace PageAnalysis

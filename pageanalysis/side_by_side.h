@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace PageAnalysis {
@@ -10,5 +11,9 @@ namespace PageAnalysis {
 // the machine has cores, in no set order; returns when all are done. The
 // first exception one of them throws is thrown here once all have stopped.
 void SideBySide(size_t count, const std::function<void(size_t)>& fn);
+
+// Rows 0 ... rows - 1 in bands side by side: band(first, last) for each band
+// of rows [first, last), the bands together covering every row once.
+void RowBandsSideBySide(int32_t rows, const std::function<void(int32_t, int32_t)>& band);
 
 }  // namespace PageAnalysis

@@ -51,11 +51,18 @@ TEST(FindPrints, AsksForTheWholeAnswerOnceBeforeAnyPrintRuns) {
   }
 }
 
-TEST(SideBySide, EveryIndexOnceAndAFailureThrownBack) {
+TEST(SideBySide, EveryIndexAndRowOnceAndAFailureThrownBack) {
   for (const size_t count : {0U, 1U, 2U, 3U, 64U}) {
     std::vector<std::atomic<int>> calls(count);
     SideBySide(count, [&](size_t n) { ++calls[n]; });
     for (size_t n = 0; n < count; ++n) EXPECT_EQ(calls[n], 1) << n << " of " << count;
+  }
+  for (const int32_t rows : {0, 1, 5, 31, 32, 33, 4960}) {
+    std::vector<std::atomic<int>> covered(static_cast<size_t>(rows));
+    RowBandsSideBySide(rows, [&](int32_t first, int32_t last) {
+      for (int32_t y = first; y < last; ++y) ++covered[static_cast<size_t>(y)];
+    });
+    for (int32_t y = 0; y < rows; ++y) EXPECT_EQ(covered[static_cast<size_t>(y)], 1) << y;
   }
   std::vector<std::atomic<int>> calls(64);
   EXPECT_THROW(SideBySide(calls.size(),
