@@ -61,11 +61,11 @@ class GraySampler {
   // Bilinear value at a point known to be Inside.
   double SampleInside(double x, double y) const;
 
-  // SampleInside at (x + dx k, y + dy k) for k = 0 ... count - 1, every point
-  // known to be Inside: the same values, with the view's fields and its
-  // colour test read once for the run.
+  // SampleInside at (x + dx k, y + dy k) for k = from ... from + count - 1
+  // into out[0] ... out[count - 1], every point known to be Inside: the same
+  // values, with the view's fields and its colour test read once for the run.
   template <typename Out>
-  void SampleRun(double x, double y, double dx, double dy, int count, Out* out) const;
+  void SampleRun(double x, double y, double dx, double dy, int from, int count, Out* out) const;
 
   // SampleRun for several parallel runs from (x[r], y[r]), into runs x count
   // values, taken index by index across the runs: where the runs cross the
@@ -183,23 +183,26 @@ inline void StorePair(__m128d v, float* first, float* second) {
 #endif
 
 template <typename Out>
-void GraySampler::SampleRun(double x, double y, double dx, double dy, int count, Out* out) const {
+void GraySampler::SampleRun(double x, double y, double dx, double dy, int from, int count,
+                            Out* out) const {
   WithGray([&](auto gray, double scale) {
-    int k = 0;
+    int j = 0;
 #if defined(__SSE2__)
     const __m128d xs = _mm_set1_pd(x), ys = _mm_set1_pd(y);
     const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
-    for (; k + 1 < count; k += 2) {
+    for (; j + 1 < count; j += 2) {
+      const int k = from + j;
       const __m128d ks = _mm_setr_pd(k, k + 1);
       __m128d v = BilinearPair(_mm_add_pd(xs, _mm_mul_pd(dxs, ks)),
                                _mm_add_pd(ys, _mm_mul_pd(dys, ks)), gray);
       if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
-      StorePair(v, out + k, out + k + 1);
+      StorePair(v, out + j, out + j + 1);
     }
 #endif
-    for (; k < count; ++k) {
+    for (; j < count; ++j) {
+      const int k = from + j;
       const double v = Bilinear(x + dx * k, y + dy * k, gray);
-      out[k] = static_cast<Out>(scale == 1.0 ? v : v * scale);
+      out[j] = static_cast<Out>(scale == 1.0 ? v : v * scale);
     }
   });
 }
