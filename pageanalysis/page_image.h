@@ -2,10 +2,12 @@
 // a trailing alpha byte per pixel) and bilinear gray sampling over it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,15 +79,21 @@ class GraySampler {
 
  private:
   // Bilinear value at a point Inside, each pixel's gray given by `gray`
-  // (before any scale to one channel).
-  template <typename Gray>
+  // (before any scale to one channel). kEdges false: the point is known to
+  // lie off the last column and row, so each neighbour is the next pixel.
+  template <bool kEdges = true, typename Gray>
   double Bilinear(double px, double py, Gray gray) const;
+  // Calls body(std::bool_constant<kEdges>) with kEdges false when points at
+  // or between (xa, ya) and (xb, yb) truncate to a pixel off the last column
+  // and row (truncation keeps the order of the coordinates).
+  template <typename Body>
+  void WithEdges(double xa, double ya, double xb, double yb, Body body) const;
   // Calls body(gray, scale) with the page's per-pixel gray sum and its scale.
   template <typename Body>
   void WithGray(Body body) const;
 #if defined(__SSE2__)
   // Bilinear for two points at once, lane by lane the same arithmetic.
-  template <typename Gray>
+  template <bool kEdges, typename Gray>
   __m128d BilinearPair(__m128d px, __m128d py, Gray gray) const;
 #endif
 
@@ -100,7 +108,7 @@ inline bool GraySampler::Sample(double x, double y, double& value) const {
   return true;
 }
 
-template <typename Gray>
+template <bool kEdges, typename Gray>
 double GraySampler::Bilinear(double px, double py, Gray gray) const {
   const auto x0 = static_cast<int32_t>(px);
   const auto y0 = static_cast<int32_t>(py);
@@ -109,8 +117,8 @@ double GraySampler::Bilinear(double px, double py, Gray gray) const {
   const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y0) * page_.rowBytes +
                      static_cast<std::ptrdiff_t>(x0) * page_.pixelBytes;
   // On the last column or row the neighbour is the pixel itself.
-  const std::ptrdiff_t right = x0 + 1 < page_.width ? page_.pixelBytes : 0;
-  const std::ptrdiff_t down = y0 + 1 < page_.height ? page_.rowBytes : 0;
+  const std::ptrdiff_t right = !kEdges || x0 + 1 < page_.width ? page_.pixelBytes : 0;
+  const std::ptrdiff_t down = !kEdges || y0 + 1 < page_.height ? page_.rowBytes : 0;
   const double a = static_cast<double>(gray(p));
   const double b = static_cast<double>(gray(p + right));
   const double c = static_cast<double>(gray(p + down));
@@ -129,6 +137,17 @@ void GraySampler::WithGray(Body body) const {
   }
 }
 
+template <typename Body>
+void GraySampler::WithEdges(double xa, double ya, double xb, double yb, Body body) const {
+  const bool clear = static_cast<int32_t>(std::max(xa, xb)) + 1 < page_.width &&
+                     static_cast<int32_t>(std::max(ya, yb)) + 1 < page_.height;
+  if (clear) {
+    body(std::false_type{});
+  } else {
+    body(std::true_type{});
+  }
+}
+
 inline double GraySampler::SampleInside(double x, double y) const {
   double value = 0;
   WithGray([&](auto gray, double scale) {
@@ -139,7 +158,7 @@ inline double GraySampler::SampleInside(double x, double y) const {
 }
 
 #if defined(__SSE2__)
-template <typename Gray>
+template <bool kEdges, typename Gray>
 __m128d GraySampler::BilinearPair(__m128d px, __m128d py, Gray gray) const {
   const __m128i x0 = _mm_cvttpd_epi32(px);
   const __m128i y0 = _mm_cvttpd_epi32(py);
@@ -151,8 +170,8 @@ __m128d GraySampler::BilinearPair(__m128d px, __m128d py, Gray gray) const {
     const int y = _mm_cvtsi128_si32(lane == 0 ? y0 : _mm_shuffle_epi32(y0, 1));
     const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y) * page_.rowBytes +
                        static_cast<std::ptrdiff_t>(x) * page_.pixelBytes;
-    const std::ptrdiff_t right = x + 1 < page_.width ? page_.pixelBytes : 0;
-    const std::ptrdiff_t down = y + 1 < page_.height ? page_.rowBytes : 0;
+    const std::ptrdiff_t right = !kEdges || x + 1 < page_.width ? page_.pixelBytes : 0;
+    const std::ptrdiff_t down = !kEdges || y + 1 < page_.height ? page_.rowBytes : 0;
     corner[0][lane] = gray(p);
     corner[1][lane] = gray(p + right);
     corner[2][lane] = gray(p + down);
@@ -185,52 +204,68 @@ inline void StorePair(__m128d v, float* first, float* second) {
 template <typename Out>
 void GraySampler::SampleRun(double x, double y, double dx, double dy, int from, int count,
                             Out* out) const {
+  if (count < 1) return;
+  const int last = from + count - 1;
   WithGray([&](auto gray, double scale) {
-    int j = 0;
+    WithEdges(x + dx * from, y + dy * from, x + dx * last, y + dy * last, [&](auto edges) {
+      constexpr bool kEdges = decltype(edges)::value;
+      int j = 0;
 #if defined(__SSE2__)
-    const __m128d xs = _mm_set1_pd(x), ys = _mm_set1_pd(y);
-    const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
-    for (; j + 1 < count; j += 2) {
-      const int k = from + j;
-      const __m128d ks = _mm_setr_pd(k, k + 1);
-      __m128d v = BilinearPair(_mm_add_pd(xs, _mm_mul_pd(dxs, ks)),
-                               _mm_add_pd(ys, _mm_mul_pd(dys, ks)), gray);
-      if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
-      StorePair(v, out + j, out + j + 1);
-    }
+      const __m128d xs = _mm_set1_pd(x), ys = _mm_set1_pd(y);
+      const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
+      for (; j + 1 < count; j += 2) {
+        const int k = from + j;
+        const __m128d ks = _mm_setr_pd(k, k + 1);
+        __m128d v = BilinearPair<kEdges>(_mm_add_pd(xs, _mm_mul_pd(dxs, ks)),
+                                         _mm_add_pd(ys, _mm_mul_pd(dys, ks)), gray);
+        if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
+        StorePair(v, out + j, out + j + 1);
+      }
 #endif
-    for (; j < count; ++j) {
-      const int k = from + j;
-      const double v = Bilinear(x + dx * k, y + dy * k, gray);
-      out[j] = static_cast<Out>(scale == 1.0 ? v : v * scale);
-    }
+      for (; j < count; ++j) {
+        const int k = from + j;
+        const double v = Bilinear<kEdges>(x + dx * k, y + dy * k, gray);
+        out[j] = static_cast<Out>(scale == 1.0 ? v : v * scale);
+      }
+    });
   });
 }
 
 template <typename Out>
 void GraySampler::SampleAcross(const double* x, const double* y, int runs, double dx, double dy,
                                int count, Out* out) const {
+  if (runs < 1 || count < 1) return;
+  // The runs' furthest points right and down are at one of their ends.
+  double right = x[0], down = y[0];
+  for (int r = 0; r < runs; ++r) {
+    right = std::max({right, x[r], x[r] + dx * (count - 1)});
+    down = std::max({down, y[r], y[r] + dy * (count - 1)});
+  }
   WithGray([&](auto gray, double scale) {
-    for (int k = 0; k < count; ++k) {
-      int r = 0;
+    WithEdges(right, down, right, down, [&](auto edges) {
+      constexpr bool kEdges = decltype(edges)::value;
+      for (int k = 0; k < count; ++k) {
+        int r = 0;
 #if defined(__SSE2__)
-      const __m128d ks = _mm_set1_pd(k);
-      const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
-      for (; r + 1 < runs; r += 2) {
-        __m128d v = BilinearPair(_mm_add_pd(_mm_loadu_pd(x + r), _mm_mul_pd(dxs, ks)),
-                                 _mm_add_pd(_mm_loadu_pd(y + r), _mm_mul_pd(dys, ks)), gray);
-        if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
-        const size_t at =
-            static_cast<size_t>(r) * static_cast<size_t>(count) + static_cast<size_t>(k);
-        StorePair(v, out + at, out + at + static_cast<size_t>(count));
-      }
+        const __m128d ks = _mm_set1_pd(k);
+        const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
+        for (; r + 1 < runs; r += 2) {
+          __m128d v =
+              BilinearPair<kEdges>(_mm_add_pd(_mm_loadu_pd(x + r), _mm_mul_pd(dxs, ks)),
+                                   _mm_add_pd(_mm_loadu_pd(y + r), _mm_mul_pd(dys, ks)), gray);
+          if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
+          const size_t at =
+              static_cast<size_t>(r) * static_cast<size_t>(count) + static_cast<size_t>(k);
+          StorePair(v, out + at, out + at + static_cast<size_t>(count));
+        }
 #endif
-      for (; r < runs; ++r) {
-        const double v = Bilinear(x[r] + dx * k, y[r] + dy * k, gray);
-        out[static_cast<size_t>(r) * static_cast<size_t>(count) + static_cast<size_t>(k)] =
-            static_cast<Out>(scale == 1.0 ? v : v * scale);
+        for (; r < runs; ++r) {
+          const double v = Bilinear<kEdges>(x[r] + dx * k, y[r] + dy * k, gray);
+          out[static_cast<size_t>(r) * static_cast<size_t>(count) + static_cast<size_t>(k)] =
+              static_cast<Out>(scale == 1.0 ? v : v * scale);
+        }
       }
-    }
+    });
   });
 }
 
