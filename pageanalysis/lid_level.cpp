@@ -67,15 +67,14 @@ bool FitSurface(const std::vector<Block>& blocks, const std::vector<double>& wei
   return true;
 }
 
-// The median of values from ... N - 1 counted in a histogram (none below from).
-template <size_t N>
-int HistogramMedian(const std::array<uint16_t, N>& counts, int from, int total) {
+// The median of values from ... 765 counted in a histogram (none below from).
+int HistogramMedian(const std::array<uint16_t, 766>& counts, int from, int total) {
   int seen = 0;
-  for (int v = from; v < static_cast<int>(N); ++v) {
+  for (int v = from; v < 766; ++v) {
     seen += counts[static_cast<size_t>(v)];
     if (2 * seen > total) return v;
   }
-  return static_cast<int>(N) - 1;
+  return 765;
 }
 
 // A pixel's channel sum, gray pages counted three times, so that one scale
@@ -86,12 +85,41 @@ int Sum3(const PageImage& page, int x, int y) {
   return page.channels == 1 ? 3 * p[0] : p[0] + p[1] + p[2];
 }
 
+// Counts of bytes in four banks, one after another: on a calm lid one value
+// follows another, and in a single bank each count would wait for the one
+// before it to be stored.
+struct ByteCounts {
+  std::array<std::array<uint16_t, 256>, 4> bank{};
+
+  // Eight bytes, the least significant first.
+  void AddEight(uint64_t bytes) {
+    for (int i = 0; i < 8; ++i) ++bank[static_cast<size_t>(i & 3)][(bytes >> (8 * i)) & 0xff];
+  }
+  void Add(int value) { ++bank[0][static_cast<size_t>(value)]; }
+  void Remove(int value) { --bank[0][static_cast<size_t>(value)]; }
+
+  // The median of the values from ... 255 counted (none below from).
+  int Median(int from, int total) const {
+    int seen = 0;
+    for (int v = from; v < 256; ++v) {
+      const auto i = static_cast<size_t>(v);
+      seen += bank[0][i] + bank[1][i] + bank[2][i] + bank[3][i];
+      if (2 * seen > total) return v;
+    }
+    return 255;
+  }
+
+  void Clear(int from, int to) {  // values from ... to, inclusive
+    for (auto& counts : bank)
+      std::fill(counts.begin() + from, counts.begin() + to + 1, uint16_t{0});
+  }
+};
+
 // One block of a gray page without alpha counted on the bytes' own scale:
 // each value, and each step between neighbours along a row; lo and hi the
 // least and greatest value, stepHi the greatest step.
 struct GrayCounts {
-  std::array<uint16_t, 256> values{};
-  std::array<uint16_t, 256> steps{};
+  ByteCounts values, steps;
   int lo = 255, hi = 0, stepHi = 0;
 
   void Block(const uint8_t* first, std::ptrdiff_t rowBytes, int block) {
@@ -118,12 +146,11 @@ struct GrayCounts {
         least = _mm_min_epu8(least, here);
         most = _mm_max_epu8(most, here);
         steepest = _mm_max_epu8(steepest, step);
-        alignas(16) uint8_t v[16], d[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(v), here);
-        _mm_store_si128(reinterpret_cast<__m128i*>(d), step);
-        for (int i = 0; i < 16; ++i) ++values[v[i]];
-        for (int i = 0; i < 16; ++i) ++steps[d[i]];
-        if (x == 0) --steps[0];
+        values.AddEight(LowHalf(here));
+        values.AddEight(LowHalf(_mm_unpackhi_epi64(here, here)));
+        steps.AddEight(LowHalf(step));
+        steps.AddEight(LowHalf(_mm_unpackhi_epi64(step, step)));
+        if (x == 0) steps.Remove(0);
       }
       Rest(p, x, block);
     }
@@ -141,8 +168,8 @@ struct GrayCounts {
   // Only the bins a block touched are scanned and cleared: a bright lid sits
   // near the top of the 256 values.
   void Clear() {
-    std::fill(values.begin() + lo, values.begin() + hi + 1, uint16_t{0});
-    std::fill(steps.begin(), steps.begin() + stepHi + 1, uint16_t{0});
+    values.Clear(lo, hi);
+    steps.Clear(0, stepHi);
   }
 
  private:
@@ -150,17 +177,21 @@ struct GrayCounts {
   void Rest(const uint8_t* p, int x, int length) {
     for (; x < length; ++x) {
       const int value = p[x];
-      ++values[static_cast<size_t>(value)];
+      values.Add(value);
       lo = std::min(lo, value);
       hi = std::max(hi, value);
       if (x == 0) continue;
       const int step = std::abs(value - p[x - 1]);
-      ++steps[static_cast<size_t>(step)];
+      steps.Add(step);
       stepHi = std::max(stepHi, step);
     }
   }
 
 #if defined(__SSE2__)
+  static uint64_t LowHalf(__m128i v) {
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+  }
+
   // The least of sixteen bytes.
   static int LeastByte(__m128i v) {
     v = _mm_min_epu8(v, _mm_srli_si128(v, 8));
@@ -196,8 +227,8 @@ std::vector<Block> MeasureBlocks(const PageImage& page, const LidTuning& t) {
       if (gray) {
         grayCounts.Block(page.pixels + static_cast<std::ptrdiff_t>(y0) * page.rowBytes + x0,
                          page.rowBytes, block);
-        median = 3 * HistogramMedian(grayCounts.values, grayCounts.lo, block * block);
-        stepMedian = 3 * HistogramMedian(grayCounts.steps, 0, block * (block - 1));
+        median = 3 * grayCounts.values.Median(grayCounts.lo, block * block);
+        stepMedian = 3 * grayCounts.steps.Median(0, block * (block - 1));
         grayCounts.Clear();
       } else {
         // Only the bins a block touched are scanned and cleared: a bright lid
