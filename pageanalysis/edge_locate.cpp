@@ -32,9 +32,8 @@ std::vector<FitSample> LocateEdges(const GraySampler& sampler, const SampleArea&
   const int lastSlope = std::min(lastBest + 1, count - 2);
   const int firstValue = firstSlope - 1;
   const int read = lastSlope + 2 - firstValue;
-  // values[i] and slope[i] stand for index firstValue + i.
+  // values[i] stands for index firstValue + i.
   std::vector<double> values(static_cast<size_t>(read));
-  std::vector<double> slope(static_cast<size_t>(read));
   std::vector<double> run(static_cast<size_t>(read));  // one smeared line's samples
   std::vector<FitSample> found;
   found.reserve(t.size());
@@ -58,21 +57,23 @@ std::vector<FitSample> LocateEdges(const GraySampler& sampler, const SampleArea&
     }
     if (!ok) continue;
     // Slope over one pixel, signed so that the expected step is positive.
-    for (int i = firstSlope - firstValue; i <= lastSlope - firstValue; ++i)
-      slope[static_cast<size_t>(i)] = request.polarity * (values[static_cast<size_t>(i + 1)] -
-                                                          values[static_cast<size_t>(i - 1)]);
+    const auto slopeAt = [&](int i) {
+      return request.polarity * (values[static_cast<size_t>(i + 1 - firstValue)] -
+                                 values[static_cast<size_t>(i - 1 - firstValue)]);
+    };
     int best = -1;
     double bestValue = request.minGradient;
     for (int i = firstBest; i <= lastBest; ++i) {
-      if (slope[static_cast<size_t>(i - firstValue)] > bestValue) {
-        bestValue = slope[static_cast<size_t>(i - firstValue)];
+      const double slope = slopeAt(i);
+      if (slope > bestValue) {
+        bestValue = slope;
         best = i;
       }
     }
     if (best < 2 || best > count - 3) continue;
-    const double a = slope[static_cast<size_t>(best - 1 - firstValue)];
-    const double b = slope[static_cast<size_t>(best - firstValue)];
-    const double c = slope[static_cast<size_t>(best + 1 - firstValue)];
+    const double a = slopeAt(best - 1);
+    const double b = bestValue;
+    const double c = slopeAt(best + 1);
     double shift = 0.0;
     const double denom = a - 2.0 * b + c;
     if (denom < 0.0) shift = 0.5 * (a - c) / denom;
