@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -128,12 +129,24 @@ double GraySampler::Bilinear(double px, double py, Gray gray) const {
   return top + (bottom - top) * fy;
 }
 
+// A pixel's gray sum: one channel, one channel with each pixel's bytes
+// next to each other (no alpha), or three channels.
+struct OneChannel {
+  int operator()(const uint8_t* q) const { return q[0]; }
+};
+struct PackedChannel : OneChannel {};
+struct ThreeChannels {
+  int operator()(const uint8_t* q) const { return q[0] + q[1] + q[2]; }
+};
+
 template <typename Body>
 void GraySampler::WithGray(Body body) const {
-  if (page_.channels == 1) {
-    body([](const uint8_t* q) { return static_cast<int>(q[0]); }, 1.0);
+  if (page_.channels == 1 && page_.pixelBytes == 1) {
+    body(PackedChannel{}, 1.0);
+  } else if (page_.channels == 1) {
+    body(OneChannel{}, 1.0);
   } else {
-    body([](const uint8_t* q) { return q[0] + q[1] + q[2]; }, 1.0 / 3.0);
+    body(ThreeChannels{}, 1.0 / 3.0);
   }
 }
 
@@ -158,12 +171,46 @@ inline double GraySampler::SampleInside(double x, double y) const {
 }
 
 #if defined(__SSE2__)
+// Inlined into every run: called once per pair, the call costs as much as
+// the reads.
 template <bool kEdges, typename Gray>
-__m128d GraySampler::BilinearPair(__m128d px, __m128d py, Gray gray) const {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline __m128d
+GraySampler::BilinearPair(__m128d px, __m128d py, Gray gray) const {
   const __m128i x0 = _mm_cvttpd_epi32(px);
   const __m128i y0 = _mm_cvttpd_epi32(py);
   const __m128d fx = _mm_sub_pd(px, _mm_cvtepi32_pd(x0));
   const __m128d fy = _mm_sub_pd(py, _mm_cvtepi32_pd(y0));
+  const auto blend = [&](__m128d a, __m128d b, __m128d c, __m128d d) {
+    const __m128d top = _mm_add_pd(a, _mm_mul_pd(_mm_sub_pd(b, a), fx));
+    const __m128d bottom = _mm_add_pd(c, _mm_mul_pd(_mm_sub_pd(d, c), fx));
+    return _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), fy));
+  };
+  if constexpr (!kEdges && std::is_same_v<Gray, PackedChannel>) {
+    // Each point's four bytes as two pairs side by side, a b over c d, all
+    // eight in one register, then spread lane by lane into a, b, c and d.
+    uint64_t packed = 0;
+    for (int lane = 0; lane < 2; ++lane) {
+      const int x = _mm_cvtsi128_si32(lane == 0 ? x0 : _mm_shuffle_epi32(x0, 1));
+      const int y = _mm_cvtsi128_si32(lane == 0 ? y0 : _mm_shuffle_epi32(y0, 1));
+      const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y) * page_.rowBytes + x;
+      uint16_t top = 0, bottom = 0;
+      std::memcpy(&top, p, 2);
+      std::memcpy(&bottom, p + page_.rowBytes, 2);
+      packed |= (static_cast<uint64_t>(top) | static_cast<uint64_t>(bottom) << 16) << (32 * lane);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    // Bytes a0 b0 c0 d0 a1 b1 c1 d1 as words, then a0 a1 b0 b1 c0 c1 d0 d1.
+    const __m128i words =
+        _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(packed)), zero);
+    const __m128i paired = _mm_unpacklo_epi16(words, _mm_srli_si128(words, 8));
+    const __m128i ab = _mm_unpacklo_epi16(paired, zero);
+    const __m128i cd = _mm_unpackhi_epi16(paired, zero);
+    return blend(_mm_cvtepi32_pd(ab), _mm_cvtepi32_pd(_mm_srli_si128(ab, 8)), _mm_cvtepi32_pd(cd),
+                 _mm_cvtepi32_pd(_mm_srli_si128(cd, 8)));
+  }
   int corner[4][2];  // a, b, c, d of each point
   for (int lane = 0; lane < 2; ++lane) {
     const int x = _mm_cvtsi128_si32(lane == 0 ? x0 : _mm_shuffle_epi32(x0, 1));
@@ -180,10 +227,7 @@ __m128d GraySampler::BilinearPair(__m128d px, __m128d py, Gray gray) const {
   const auto pair = [&](int i) {
     return _mm_cvtepi32_pd(_mm_setr_epi32(corner[i][0], corner[i][1], 0, 0));
   };
-  const __m128d a = pair(0), b = pair(1), c = pair(2), d = pair(3);
-  const __m128d top = _mm_add_pd(a, _mm_mul_pd(_mm_sub_pd(b, a), fx));
-  const __m128d bottom = _mm_add_pd(c, _mm_mul_pd(_mm_sub_pd(d, c), fx));
-  return _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), fy));
+  return blend(pair(0), pair(1), pair(2), pair(3));
 }
 #endif
 
