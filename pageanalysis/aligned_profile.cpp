@@ -12,6 +12,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pageanalysis/profile_series.h"
 
 namespace PageAnalysis {
@@ -29,6 +33,7 @@ struct Scratch {
   std::vector<double> row, above;  // width: a line lined up, and the line before it
   std::vector<double> shift;       // per group
   std::vector<double> order;       // groups x width, sorted per index
+  std::vector<int> runEdges;       // width + 1: runs starting less runs ending at each index
 };
 
 Scratch& ThreadScratch() {
@@ -79,6 +84,87 @@ bool TruncatesAlong(double shift, int lo, int hi, int c) {
   return apart == 0;
 }
 
+// Where a row lined up by `shift` is read straight along: k + shift nearly
+// always truncates to k + c along the whole run, and then a row without
+// gaps is read for k in [run.lo, end) from values[k + c] and values[k + c + 1]
+// with no test per value (k + c + 1 is on the row), the rest of the run one
+// value at a time.
+struct StraightRead {
+  Run run;
+  int c = 0;
+  int end = 0;
+  bool straight = false;
+};
+
+StraightRead StraightReadOf(int size, double shift, bool whole) {
+  StraightRead read;
+  read.run = ShiftedRun(size, shift, size);
+  const Run& run = read.run;
+  read.c = run.lo < run.hi ? static_cast<int>(run.lo + shift) - run.lo : 0;
+  read.end = std::min(run.hi, size - 1 - read.c);
+  read.straight = whole && read.end > run.lo && TruncatesAlong(shift, run.lo, read.end, read.c);
+  return read;
+}
+
+#if defined(__SSE2__)
+// Two neighbouring values as doubles.
+inline __m128d LoadTwo(const double* p) {
+  return _mm_loadu_pd(p);
+}
+inline __m128d LoadTwo(const float* p) {
+  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+#endif
+
+// The straight part of a read: for k in [run.lo, end), the value at k + shift
+// with ValueAt's arithmetic (where it reads a value alone, f = 0, the
+// neighbour's share (b - a) * 0 adds a zero that leaves it as it is), handed
+// to sink.One(k, v), or two neighbours at a time, lane by lane the same
+// arithmetic, to sink.Two(k, v).
+template <typename T, typename Sink>
+void ReadStraight(const T* values, const StraightRead& read, double shift, Sink sink) {
+  const int c = read.c;
+  int k = read.run.lo;
+#if defined(__SSE2__)
+  // k and k + c as doubles, counted up by whole numbers: exact.
+  const __m128d shifts = _mm_set1_pd(shift), two = _mm_set1_pd(2.0);
+  __m128d ks = _mm_setr_pd(k, k + 1), kcs = _mm_setr_pd(k + c, k + c + 1);
+  for (; k + 1 < read.end; k += 2, ks = _mm_add_pd(ks, two), kcs = _mm_add_pd(kcs, two)) {
+    const __m128d f = _mm_sub_pd(_mm_add_pd(ks, shifts), kcs);
+    const __m128d a = LoadTwo(values + k + c);
+    const __m128d b = LoadTwo(values + k + c + 1);
+    sink.Two(k, _mm_add_pd(a, _mm_mul_pd(_mm_sub_pd(b, a), f)));
+  }
+#endif
+  for (; k < read.end; ++k) {
+    const double f = (k + shift) - static_cast<double>(k + c);
+    const auto a = static_cast<double>(values[k + c]);
+    const auto b = static_cast<double>(values[k + c + 1]);
+    sink.One(k, a + (b - a) * f);
+  }
+}
+
+// Sinks for ReadStraight: the value stored, or added to a sum.
+struct StoreInto {
+  double* out;
+  void One(int k, double v) const { out[k] = v; }
+#if defined(__SSE2__)
+  void Two(int k, __m128d v) const {
+    _mm_storeu_pd(out + k, v);
+  }
+#endif
+};
+
+struct AddTo {
+  double* sums;
+  void One(int k, double v) const { sums[k] += v; }
+#if defined(__SSE2__)
+  void Two(int k, __m128d v) const {
+    _mm_storeu_pd(sums + k, _mm_add_pd(_mm_loadu_pd(sums + k), v));
+  }
+#endif
+};
+
 // A row lined up with the structures: out[k] is the row's value at
 // k + shift, NaN off the row.
 struct LinedUp {
@@ -90,24 +176,14 @@ struct LinedUp {
 // samples of bytes, means of them): never negative, never -0.
 template <typename T>
 LinedUp ShiftedRow(const T* values, int size, bool whole, double shift, double* out) {
-  LinedUp lined{ShiftedRun(size, shift, size), false};
-  const Run run = lined.run;
+  const StraightRead read = StraightReadOf(size, shift, whole);
+  const Run run = read.run;
+  LinedUp lined{run, false};
   std::fill(out, out + run.lo, kNaN);
   std::fill(out + std::max(run.lo, run.hi), out + size, kNaN);
-  // k + shift nearly always truncates to k + c along the whole run: then a
-  // row without gaps is read straight along, two values at a time. The
-  // arithmetic is ValueAt's; where it reads a value alone (f = 0) the
-  // neighbour's share, (b - a) * 0, adds a zero that leaves it as it is.
-  const int c = run.lo < run.hi ? static_cast<int>(run.lo + shift) - run.lo : 0;
-  const int straight = std::min(run.hi, size - 1 - c);  // k + c + 1 is on the row
-  if (whole && straight > run.lo && TruncatesAlong(shift, run.lo, straight, c)) {
-    for (int k = run.lo; k < straight; ++k) {
-      const double f = (k + shift) - static_cast<double>(k + c);
-      const auto a = static_cast<double>(values[k + c]);
-      const auto b = static_cast<double>(values[k + c + 1]);
-      out[k] = a + (b - a) * f;
-    }
-    for (int k = straight; k < run.hi; ++k) out[k] = ValueAt(values, k + shift);
+  if (read.straight) {
+    ReadStraight(values, read, shift, StoreInto{out});
+    for (int k = read.end; k < run.hi; ++k) out[k] = ValueAt(values, k + shift);
     lined.whole = true;
     return lined;
   }
@@ -204,27 +280,30 @@ double StepEnergy(int groups, int width, Scratch& s) {
   double* counts = s.counts.data();
   s.row.resize(static_cast<size_t>(width));
   double* row = s.row.data();
+  std::vector<int>& runEdges = s.runEdges;
+  runEdges.assign(static_cast<size_t>(width) + 1, 0);
   for (int g = 0; g < groups; ++g) {
     const double* mean = s.means.data() + static_cast<size_t>(g) * static_cast<size_t>(width);
     const bool whole = s.meansWhole[static_cast<size_t>(g)] != 0;
     const double shift = s.shift[static_cast<size_t>(g)];
     // A whole mean read straight along goes into the sums as it is lined up,
     // without the row in between: ShiftedRow's arithmetic, then AddRow's.
-    const Run run = ShiftedRun(width, shift, width);
-    const int c = run.lo < run.hi ? static_cast<int>(run.lo + shift) - run.lo : 0;
-    const int straight = std::min(run.hi, width - 1 - c);
-    if (whole && straight > run.lo && TruncatesAlong(shift, run.lo, straight, c)) {
-      for (int k = run.lo; k < straight; ++k) {
-        const double f = (k + shift) - static_cast<double>(k + c);
-        const double a = mean[k + c];
-        const double b = mean[k + c + 1];
-        sums[k] += a + (b - a) * f;
-      }
-      for (int k = straight; k < run.hi; ++k) sums[k] += ValueAt(mean, k + shift);
-      for (int k = run.lo; k < run.hi; ++k) counts[k] += 1.0;
+    // Its run is counted where it starts and ends.
+    const StraightRead read = StraightReadOf(width, shift, whole);
+    if (read.straight) {
+      ReadStraight(mean, read, shift, AddTo{sums});
+      for (int k = read.end; k < read.run.hi; ++k) sums[k] += ValueAt(mean, k + shift);
+      ++runEdges[static_cast<size_t>(read.run.lo)];
+      --runEdges[static_cast<size_t>(read.run.hi)];
       continue;
     }
     AddRow(row, width, ShiftedRow(mean, width, whole, shift, row), sums, counts);
+  }
+  // Counts are whole numbers: the runs' may join the rows' in any order.
+  int covering = 0;
+  for (int k = 0; k < width; ++k) {
+    covering += runEdges[static_cast<size_t>(k)];
+    counts[k] += covering;
   }
   // The mean, in place of the sums, where enough groups reach; a mean of
   // finite values is finite, so the count alone tells where it is missing.

@@ -17,43 +17,63 @@ std::vector<FitSample> LocateEdges(const GraySampler& sampler, const SampleArea&
   const int count = 2 * reach + 1;
   const int half = request.smear / 2;
   const double scale = 1.0 / (2 * half + 1);
-  std::vector<double> values(static_cast<size_t>(count));
-  std::vector<double> slope(static_cast<size_t>(count));
-  std::vector<double> run(static_cast<size_t>(count));  // one line's samples
+  // The steepest point is looked for at the indices in the window; the
+  // parabola needs the slope either side of it, each slope the values either
+  // side of its own index. Only those values are read (a line still has to
+  // lie inside over its whole reach).
+  int firstBest = count, lastBest = -1;
+  for (int i = 1; i + 1 < count; ++i) {
+    if (std::abs(i - reach) * kStep > request.window) continue;
+    firstBest = std::min(firstBest, i);
+    lastBest = i;
+  }
+  if (lastBest < 0) return {};
+  const int firstSlope = std::max(firstBest - 1, 1);
+  const int lastSlope = std::min(lastBest + 1, count - 2);
+  const int firstValue = firstSlope - 1;
+  const int read = lastSlope + 2 - firstValue;
+  // values[i] stands for index firstValue + i.
+  std::vector<double> values(static_cast<size_t>(read));
+  std::vector<double> run(static_cast<size_t>(read));  // one smeared line's samples
   std::vector<FitSample> found;
   found.reserve(t.size());
 
   for (const double at : t) {
     const double expected = request.offset + request.slope * (at - request.tCentre);
     bool ok = true;
-    std::fill(values.begin(), values.end(), 0.0);
+    if (half > 0) std::fill(values.begin(), values.end(), 0.0);
     for (int m = -half; m <= half && ok; ++m) {
       const Vec2 first = frame.At(at + m, expected - reach * kStep);
       const Vec2 last = frame.At(at + m, expected + reach * kStep);
       ok = RunInside(area, sampler, first, last);
       if (!ok) break;
       const Vec2 step = frame.outward * kStep;
-      sampler.SampleRun(first.x, first.y, step.x, step.y, count, run.data());
-      for (int i = 0; i < count; ++i)
-        values[static_cast<size_t>(i)] += run[static_cast<size_t>(i)] * scale;
+      // One line is its values as they are: from zero, one value times one.
+      double* into = half == 0 ? values.data() : run.data();
+      sampler.SampleRun(first.x, first.y, step.x, step.y, firstValue, read, into);
+      if (half > 0)
+        for (int i = 0; i < read; ++i)
+          values[static_cast<size_t>(i)] += run[static_cast<size_t>(i)] * scale;
     }
     if (!ok) continue;
     // Slope over one pixel, signed so that the expected step is positive.
+    const auto slopeAt = [&](int i) {
+      return request.polarity * (values[static_cast<size_t>(i + 1 - firstValue)] -
+                                 values[static_cast<size_t>(i - 1 - firstValue)]);
+    };
     int best = -1;
     double bestValue = request.minGradient;
-    for (int i = 1; i + 1 < count; ++i) {
-      slope[static_cast<size_t>(i)] = request.polarity * (values[static_cast<size_t>(i + 1)] -
-                                                          values[static_cast<size_t>(i - 1)]);
-      if (std::abs(i - reach) * kStep > request.window) continue;
-      if (slope[static_cast<size_t>(i)] > bestValue) {
-        bestValue = slope[static_cast<size_t>(i)];
+    for (int i = firstBest; i <= lastBest; ++i) {
+      const double slope = slopeAt(i);
+      if (slope > bestValue) {
+        bestValue = slope;
         best = i;
       }
     }
     if (best < 2 || best > count - 3) continue;
-    const double a = slope[static_cast<size_t>(best - 1)];
-    const double b = slope[static_cast<size_t>(best)];
-    const double c = slope[static_cast<size_t>(best + 1)];
+    const double a = slopeAt(best - 1);
+    const double b = bestValue;
+    const double c = slopeAt(best + 1);
     double shift = 0.0;
     const double denom = a - 2.0 * b + c;
     if (denom < 0.0) shift = 0.5 * (a - c) / denom;

@@ -12,6 +12,10 @@
 
 #include "pageanalysis/side_by_side.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace PageAnalysis {
 namespace {
 
@@ -84,6 +88,124 @@ int Sum3(const PageImage& page, int x, int y) {
   return page.channels == 1 ? 3 * p[0] : p[0] + p[1] + p[2];
 }
 
+// Counts of bytes in four banks, one after another: on a calm lid one value
+// follows another, and in a single bank each count would wait for the one
+// before it to be stored.
+struct ByteCounts {
+  std::array<std::array<uint16_t, 256>, 4> bank{};
+
+  // Eight bytes, the least significant first.
+  void AddEight(uint64_t bytes) {
+    for (int i = 0; i < 8; ++i) ++bank[static_cast<size_t>(i & 3)][(bytes >> (8 * i)) & 0xff];
+  }
+  void Add(int value) { ++bank[0][static_cast<size_t>(value)]; }
+  void Remove(int value) { --bank[0][static_cast<size_t>(value)]; }
+
+  // The median of the values from ... 255 counted (none below from).
+  int Median(int from, int total) const {
+    int seen = 0;
+    for (int v = from; v < 256; ++v) {
+      const auto i = static_cast<size_t>(v);
+      seen += bank[0][i] + bank[1][i] + bank[2][i] + bank[3][i];
+      if (2 * seen > total) return v;
+    }
+    return 255;
+  }
+
+  void Clear(int from, int to) {  // values from ... to, inclusive
+    for (auto& counts : bank)
+      std::fill(counts.begin() + from, counts.begin() + to + 1, uint16_t{0});
+  }
+};
+
+// One block of a gray page without alpha counted on the bytes' own scale:
+// each value, and each step between neighbours along a row; lo and hi the
+// least and greatest value, stepHi the greatest step.
+struct GrayCounts {
+  ByteCounts values, steps;
+  int lo = 255, hi = 0, stepHi = 0;
+
+  void Block(const uint8_t* first, std::ptrdiff_t rowBytes, int block) {
+    lo = 255;
+    hi = 0;
+    stepHi = 0;
+#if defined(__SSE2__)
+    // Sixteen values of a row at a time: their range and their steps from
+    // the value before each by whole registers, then counted one by one.
+    __m128i least = _mm_set1_epi8(-1), most = _mm_setzero_si128();
+    __m128i steepest = _mm_setzero_si128();
+    for (int y = 0; y < block; ++y) {
+      const uint8_t* p = first + y * rowBytes;
+      int x = 0;
+      for (; x + 16 <= block; x += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        // The values one before; the row's first has none, and its step,
+        // made zero, is taken back out of the count.
+        const __m128i before = x == 0
+                                   ? _mm_slli_si128(here, 1)
+                                   : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x - 1));
+        __m128i step = _mm_or_si128(_mm_subs_epu8(here, before), _mm_subs_epu8(before, here));
+        if (x == 0) step = _mm_and_si128(step, _mm_slli_si128(_mm_set1_epi8(-1), 1));
+        least = _mm_min_epu8(least, here);
+        most = _mm_max_epu8(most, here);
+        steepest = _mm_max_epu8(steepest, step);
+        values.AddEight(LowHalf(here));
+        values.AddEight(LowHalf(_mm_unpackhi_epi64(here, here)));
+        steps.AddEight(LowHalf(step));
+        steps.AddEight(LowHalf(_mm_unpackhi_epi64(step, step)));
+        if (x == 0) steps.Remove(0);
+      }
+      Rest(p, x, block);
+    }
+    if (block >= 16) {
+      const __m128i all = _mm_set1_epi8(-1);
+      lo = std::min(lo, LeastByte(least));
+      hi = std::max(hi, 255 - LeastByte(_mm_xor_si128(most, all)));
+      stepHi = std::max(stepHi, 255 - LeastByte(_mm_xor_si128(steepest, all)));
+    }
+#else
+    for (int y = 0; y < block; ++y) Rest(first + y * rowBytes, 0, block);
+#endif
+  }
+
+  // Only the bins a block touched are scanned and cleared: a bright lid sits
+  // near the top of the 256 values.
+  void Clear() {
+    values.Clear(lo, hi);
+    steps.Clear(0, stepHi);
+  }
+
+ private:
+  // A row's values from x on, one by one.
+  void Rest(const uint8_t* p, int x, int length) {
+    for (; x < length; ++x) {
+      const int value = p[x];
+      values.Add(value);
+      lo = std::min(lo, value);
+      hi = std::max(hi, value);
+      if (x == 0) continue;
+      const int step = std::abs(value - p[x - 1]);
+      steps.Add(step);
+      stepHi = std::max(stepHi, step);
+    }
+  }
+
+#if defined(__SSE2__)
+  static uint64_t LowHalf(__m128i v) {
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+  }
+
+  // The least of sixteen bytes.
+  static int LeastByte(__m128i v) {
+    v = _mm_min_epu8(v, _mm_srli_si128(v, 8));
+    v = _mm_min_epu8(v, _mm_srli_si128(v, 4));
+    v = _mm_min_epu8(v, _mm_srli_si128(v, 2));
+    v = _mm_min_epu8(v, _mm_srli_si128(v, 1));
+    return _mm_cvtsi128_si32(v) & 0xff;
+  }
+#endif
+};
+
 // A grid of small blocks over the page: each one's median gray and noise.
 std::vector<Block> MeasureBlocks(const PageImage& page, const LidTuning& t) {
   const int block = t.block;
@@ -92,6 +214,10 @@ std::vector<Block> MeasureBlocks(const PageImage& page, const LidTuning& t) {
   std::vector<Block> blocks;
   std::array<uint16_t, 766> values{};
   std::array<uint16_t, 766> steps{};
+  GrayCounts grayCounts;
+  // A gray page's sums are three times its bytes: counted as bytes, its
+  // medians are the sums' divided by three, read along the rows as they lie.
+  const bool gray = page.channels == 1 && page.pixelBytes == 1;
   for (int by = 0; by < down; ++by) {
     for (int bx = 0; bx < across; ++bx) {
       // Kept inside the page: on a page only a few blocks high the centres of
@@ -100,35 +226,45 @@ std::vector<Block> MeasureBlocks(const PageImage& page, const LidTuning& t) {
                                 page.width - block);
       const int y0 = std::clamp(static_cast<int>((by + 0.5) * page.height / down) - block / 2, 0,
                                 page.height - block);
-      // Only the bins a block touched are scanned and cleared: a bright lid
-      // sits near the top of the 766 values.
-      int lo = 765, hi = 0, stepHi = 0;
-      for (int y = y0; y < y0 + block; ++y) {
-        int previous = Sum3(page, x0, y);
-        ++values[static_cast<size_t>(previous)];
-        lo = std::min(lo, previous);
-        hi = std::max(hi, previous);
-        for (int x = x0 + 1; x < x0 + block; ++x) {
-          const int v = Sum3(page, x, y);
-          const int step = std::abs(v - previous);
-          ++values[static_cast<size_t>(v)];
-          ++steps[static_cast<size_t>(step)];
-          lo = std::min(lo, v);
-          hi = std::max(hi, v);
-          stepHi = std::max(stepHi, step);
-          previous = v;
+      int median = 0, stepMedian = 0;  // on the sums' scale, 0 ... 765
+      if (gray) {
+        grayCounts.Block(page.pixels + static_cast<std::ptrdiff_t>(y0) * page.rowBytes + x0,
+                         page.rowBytes, block);
+        median = 3 * grayCounts.values.Median(grayCounts.lo, block * block);
+        stepMedian = 3 * grayCounts.steps.Median(0, block * (block - 1));
+        grayCounts.Clear();
+      } else {
+        // Only the bins a block touched are scanned and cleared: a bright lid
+        // sits near the top of the 766 values.
+        int lo = 765, hi = 0, stepHi = 0;
+        for (int y = y0; y < y0 + block; ++y) {
+          int previous = Sum3(page, x0, y);
+          ++values[static_cast<size_t>(previous)];
+          lo = std::min(lo, previous);
+          hi = std::max(hi, previous);
+          for (int x = x0 + 1; x < x0 + block; ++x) {
+            const int v = Sum3(page, x, y);
+            const int step = std::abs(v - previous);
+            ++values[static_cast<size_t>(v)];
+            ++steps[static_cast<size_t>(step)];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            stepHi = std::max(stepHi, step);
+            previous = v;
+          }
         }
+        median = HistogramMedian(values, lo, block * block);
+        stepMedian = HistogramMedian(steps, 0, block * (block - 1));
+        std::fill(values.begin() + lo, values.begin() + hi + 1, uint16_t{0});
+        std::fill(steps.begin(), steps.begin() + stepHi + 1, uint16_t{0});
       }
       Block b;
       b.u = (x0 + block * 0.5) / page.width;
       b.v = (y0 + block * 0.5) / page.height;
-      b.median = HistogramMedian(values, lo, block * block) / 3.0;
+      b.median = median / 3.0;
       // Median |difference| of two neighbours is 0.954 sigma; rounding to
       // whole gray levels leaves a floor of about a quarter level.
-      b.noise =
-          std::max(HistogramMedian(steps, 0, block * (block - 1)) / 3.0 / 0.954, t.noiseFloor);
-      std::fill(values.begin() + lo, values.begin() + hi + 1, uint16_t{0});
-      std::fill(steps.begin(), steps.begin() + stepHi + 1, uint16_t{0});
+      b.noise = std::max(stepMedian / 3.0 / 0.954, t.noiseFloor);
       blocks.push_back(b);
     }
   }

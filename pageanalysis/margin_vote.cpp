@@ -33,17 +33,25 @@ bool SawMargin(const SideWork& w) {
   return w.innerFound && w.result.status != SideStatus::kKept;
 }
 
+// On the picture's edge the paper's lies up to the widest margin further
+// out; beyond it the lid is needed to tell the margin from it.
+bool LooksOutward(const SideReading& first, const ReadOptions& read) {
+  return first.polarity > 0 && !first.band && !first.paleInside &&
+         first.lid >= read.tuning.marginMinLevel;
+}
+
 }  // namespace
+
+bool SearchesWiderMargin(const SideReading& first, const ReadOptions& read) {
+  return LooksOutward(first, read) || first.paleInside;
+}
 
 std::optional<WiderMargin> SearchWiderMargin(const GraySampler& sampler, const SampleArea& area,
                                              const SideWork& w, double in, double across,
                                              ReadOptions read, const RefineTuning& tuning) {
   const SideReading& first = w.reading;
-  // On the picture's edge the paper's lies up to the widest margin further
-  // out; beyond it the lid is needed to tell the margin from it.
-  const bool outward = first.polarity > 0 && !first.band && !first.paleInside &&
-                       first.lid >= read.tuning.marginMinLevel;
-  if (!outward && !first.paleInside) return std::nullopt;
+  if (!SearchesWiderMargin(first, read)) return std::nullopt;
+  const bool outward = LooksOutward(first, read);
   const double widest = WidestMargin(across, tuning);
   read.maxMarginWidth = widest;
   const double from = first.offset - (outward ? in : in + widest);

@@ -28,6 +28,10 @@ struct WiderMargin {
   AlignedProfile profile;
   SideReading reading;
 };
+// Whether SearchWiderMargin looks at all from a side read as `first` (a
+// side on a step of neither kind is never searched): cheap, so that a
+// vote that cannot be won is known before any side is measured again.
+bool SearchesWiderMargin(const SideReading& first, const ReadOptions& read);
 std::optional<WiderMargin> SearchWiderMargin(const GraySampler& sampler, const SampleArea& area,
                                              const SideWork& w, double in, double across,
                                              ReadOptions read, const RefineTuning& tuning);

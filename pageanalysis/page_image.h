@@ -2,10 +2,13 @@
 // a trailing alpha byte per pixel) and bilinear gray sampling over it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "standin/frame_bytes.h"
 
@@ -59,11 +62,11 @@ class GraySampler {
   // Bilinear value at a point known to be Inside.
   double SampleInside(double x, double y) const;
 
-  // SampleInside at (x + dx k, y + dy k) for k = 0 ... count - 1, every point
-  // known to be Inside: the same values, with the view's fields and its
-  // colour test read once for the run.
+  // SampleInside at (x + dx k, y + dy k) for k = from ... from + count - 1
+  // into out[0] ... out[count - 1], every point known to be Inside: the same
+  // values, with the view's fields and its colour test read once for the run.
   template <typename Out>
-  void SampleRun(double x, double y, double dx, double dy, int count, Out* out) const;
+  void SampleRun(double x, double y, double dx, double dy, int from, int count, Out* out) const;
 
   // SampleRun for several parallel runs from (x[r], y[r]), into runs x count
   // values, taken index by index across the runs: where the runs cross the
@@ -75,15 +78,21 @@ class GraySampler {
 
  private:
   // Bilinear value at a point Inside, each pixel's gray given by `gray`
-  // (before any scale to one channel).
-  template <typename Gray>
+  // (before any scale to one channel). kEdges false: the point is known to
+  // lie off the last column and row, so each neighbour is the next pixel.
+  template <bool kEdges = true, typename Gray>
   double Bilinear(double px, double py, Gray gray) const;
+  // Calls body(std::bool_constant<kEdges>) with kEdges false when points at
+  // or between (xa, ya) and (xb, yb) truncate to a pixel off the last column
+  // and row (truncation keeps the order of the coordinates).
+  template <typename Body>
+  void WithEdges(double xa, double ya, double xb, double yb, Body body) const;
   // Calls body(gray, scale) with the page's per-pixel gray sum and its scale.
   template <typename Body>
   void WithGray(Body body) const;
 #if defined(__SSE2__)
   // Bilinear for two points at once, lane by lane the same arithmetic.
-  template <typename Gray>
+  template <bool kEdges, typename Gray>
   __m128d BilinearPair(__m128d px, __m128d py, Gray gray) const;
 #endif
 
@@ -98,7 +107,7 @@ inline bool GraySampler::Sample(double x, double y, double& value) const {
   return true;
 }
 
-template <typename Gray>
+template <bool kEdges, typename Gray>
 double GraySampler::Bilinear(double px, double py, Gray gray) const {
   const auto x0 = static_cast<int32_t>(px);
   const auto y0 = static_cast<int32_t>(py);
@@ -107,8 +116,8 @@ double GraySampler::Bilinear(double px, double py, Gray gray) const {
   const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y0) * page_.rowBytes +
                      static_cast<std::ptrdiff_t>(x0) * page_.pixelBytes;
   // On the last column or row the neighbour is the pixel itself.
-  const std::ptrdiff_t right = x0 + 1 < page_.width ? page_.pixelBytes : 0;
-  const std::ptrdiff_t down = y0 + 1 < page_.height ? page_.rowBytes : 0;
+  const std::ptrdiff_t right = !kEdges || x0 + 1 < page_.width ? page_.pixelBytes : 0;
+  const std::ptrdiff_t down = !kEdges || y0 + 1 < page_.height ? page_.rowBytes : 0;
   const double a = static_cast<double>(gray(p));
   const double b = static_cast<double>(gray(p + right));
   const double c = static_cast<double>(gray(p + down));
@@ -118,12 +127,35 @@ double GraySampler::Bilinear(double px, double py, Gray gray) const {
   return top + (bottom - top) * fy;
 }
 
+// A pixel's gray sum: one channel, one channel with each pixel's bytes
+// next to each other (no alpha), or three channels.
+struct OneChannel {
+  int operator()(const uint8_t* q) const { return q[0]; }
+};
+struct PackedChannel : OneChannel {};
+struct ThreeChannels {
+  int operator()(const uint8_t* q) const { return q[0] + q[1] + q[2]; }
+};
+
 template <typename Body>
 void GraySampler::WithGray(Body body) const {
-  if (page_.channels == 1) {
-    body([](const uint8_t* q) { return static_cast<int>(q[0]); }, 1.0);
+  if (page_.channels == 1 && page_.pixelBytes == 1) {
+    body(PackedChannel{}, 1.0);
+  } else if (page_.channels == 1) {
+    body(OneChannel{}, 1.0);
   } else {
-    body([](const uint8_t* q) { return q[0] + q[1] + q[2]; }, 1.0 / 3.0);
+    body(ThreeChannels{}, 1.0 / 3.0);
+  }
+}
+
+template <typename Body>
+void GraySampler::WithEdges(double xa, double ya, double xb, double yb, Body body) const {
+  const bool clear = static_cast<int32_t>(std::max(xa, xb)) + 1 < page_.width &&
+                     static_cast<int32_t>(std::max(ya, yb)) + 1 < page_.height;
+  if (clear) {
+    body(std::false_type{});
+  } else {
+    body(std::true_type{});
   }
 }
 
@@ -137,20 +169,54 @@ inline double GraySampler::SampleInside(double x, double y) const {
 }
 
 #if defined(__SSE2__)
-template <typename Gray>
-__m128d GraySampler::BilinearPair(__m128d px, __m128d py, Gray gray) const {
+// Inlined into every run: called once per pair, the call costs as much as
+// the reads.
+template <bool kEdges, typename Gray>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline __m128d
+GraySampler::BilinearPair(__m128d px, __m128d py, Gray gray) const {
   const __m128i x0 = _mm_cvttpd_epi32(px);
   const __m128i y0 = _mm_cvttpd_epi32(py);
   const __m128d fx = _mm_sub_pd(px, _mm_cvtepi32_pd(x0));
   const __m128d fy = _mm_sub_pd(py, _mm_cvtepi32_pd(y0));
+  const auto blend = [&](__m128d a, __m128d b, __m128d c, __m128d d) {
+    const __m128d top = _mm_add_pd(a, _mm_mul_pd(_mm_sub_pd(b, a), fx));
+    const __m128d bottom = _mm_add_pd(c, _mm_mul_pd(_mm_sub_pd(d, c), fx));
+    return _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), fy));
+  };
+  if constexpr (!kEdges && std::is_same_v<Gray, PackedChannel>) {
+    // Each point's four bytes as two pairs side by side, a b over c d, all
+    // eight in one register, then spread lane by lane into a, b, c and d.
+    uint64_t packed = 0;
+    for (int lane = 0; lane < 2; ++lane) {
+      const int x = _mm_cvtsi128_si32(lane == 0 ? x0 : _mm_shuffle_epi32(x0, 1));
+      const int y = _mm_cvtsi128_si32(lane == 0 ? y0 : _mm_shuffle_epi32(y0, 1));
+      const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y) * page_.rowBytes + x;
+      uint16_t top = 0, bottom = 0;
+      std::memcpy(&top, p, 2);
+      std::memcpy(&bottom, p + page_.rowBytes, 2);
+      packed |= (static_cast<uint64_t>(top) | static_cast<uint64_t>(bottom) << 16) << (32 * lane);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    // Bytes a0 b0 c0 d0 a1 b1 c1 d1 as words, then a0 a1 b0 b1 c0 c1 d0 d1.
+    const __m128i words =
+        _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(packed)), zero);
+    const __m128i paired = _mm_unpacklo_epi16(words, _mm_srli_si128(words, 8));
+    const __m128i ab = _mm_unpacklo_epi16(paired, zero);
+    const __m128i cd = _mm_unpackhi_epi16(paired, zero);
+    return blend(_mm_cvtepi32_pd(ab), _mm_cvtepi32_pd(_mm_srli_si128(ab, 8)), _mm_cvtepi32_pd(cd),
+                 _mm_cvtepi32_pd(_mm_srli_si128(cd, 8)));
+  }
   int corner[4][2];  // a, b, c, d of each point
   for (int lane = 0; lane < 2; ++lane) {
     const int x = _mm_cvtsi128_si32(lane == 0 ? x0 : _mm_shuffle_epi32(x0, 1));
     const int y = _mm_cvtsi128_si32(lane == 0 ? y0 : _mm_shuffle_epi32(y0, 1));
     const uint8_t* p = page_.pixels + static_cast<std::ptrdiff_t>(y) * page_.rowBytes +
                        static_cast<std::ptrdiff_t>(x) * page_.pixelBytes;
-    const std::ptrdiff_t right = x + 1 < page_.width ? page_.pixelBytes : 0;
-    const std::ptrdiff_t down = y + 1 < page_.height ? page_.rowBytes : 0;
+    const std::ptrdiff_t right = !kEdges || x + 1 < page_.width ? page_.pixelBytes : 0;
+    const std::ptrdiff_t down = !kEdges || y + 1 < page_.height ? page_.rowBytes : 0;
     corner[0][lane] = gray(p);
     corner[1][lane] = gray(p + right);
     corner[2][lane] = gray(p + down);
@@ -159,10 +225,7 @@ __m128d GraySampler::BilinearPair(__m128d px, __m128d py, Gray gray) const {
   const auto pair = [&](int i) {
     return _mm_cvtepi32_pd(_mm_setr_epi32(corner[i][0], corner[i][1], 0, 0));
   };
-  const __m128d a = pair(0), b = pair(1), c = pair(2), d = pair(3);
-  const __m128d top = _mm_add_pd(a, _mm_mul_pd(_mm_sub_pd(b, a), fx));
-  const __m128d bottom = _mm_add_pd(c, _mm_mul_pd(_mm_sub_pd(d, c), fx));
-  return _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), fy));
+  return blend(pair(0), pair(1), pair(2), pair(3));
 }
 #endif
 
@@ -181,51 +244,70 @@ inline void StorePair(__m128d v, float* first, float* second) {
 #endif
 
 template <typename Out>
-void GraySampler::SampleRun(double x, double y, double dx, double dy, int count, Out* out) const {
+void GraySampler::SampleRun(double x, double y, double dx, double dy, int from, int count,
+                            Out* out) const {
+  if (count < 1) return;
+  const int last = from + count - 1;
   WithGray([&](auto gray, double scale) {
-    int k = 0;
+    WithEdges(x + dx * from, y + dy * from, x + dx * last, y + dy * last, [&](auto edges) {
+      constexpr bool kEdges = decltype(edges)::value;
+      int j = 0;
 #if defined(__SSE2__)
-    const __m128d xs = _mm_set1_pd(x), ys = _mm_set1_pd(y);
-    const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
-    for (; k + 1 < count; k += 2) {
-      const __m128d ks = _mm_setr_pd(k, k + 1);
-      __m128d v = BilinearPair(_mm_add_pd(xs, _mm_mul_pd(dxs, ks)),
-                               _mm_add_pd(ys, _mm_mul_pd(dys, ks)), gray);
-      if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
-      StorePair(v, out + k, out + k + 1);
-    }
+      const __m128d xs = _mm_set1_pd(x), ys = _mm_set1_pd(y);
+      const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
+      for (; j + 1 < count; j += 2) {
+        const int k = from + j;
+        const __m128d ks = _mm_setr_pd(k, k + 1);
+        __m128d v = BilinearPair<kEdges>(_mm_add_pd(xs, _mm_mul_pd(dxs, ks)),
+                                         _mm_add_pd(ys, _mm_mul_pd(dys, ks)), gray);
+        if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
+        StorePair(v, out + j, out + j + 1);
+      }
 #endif
-    for (; k < count; ++k) {
-      const double v = Bilinear(x + dx * k, y + dy * k, gray);
-      out[k] = static_cast<Out>(scale == 1.0 ? v : v * scale);
-    }
+      for (; j < count; ++j) {
+        const int k = from + j;
+        const double v = Bilinear<kEdges>(x + dx * k, y + dy * k, gray);
+        out[j] = static_cast<Out>(scale == 1.0 ? v : v * scale);
+      }
+    });
   });
 }
 
 template <typename Out>
 void GraySampler::SampleAcross(const double* x, const double* y, int runs, double dx, double dy,
                                int count, Out* out) const {
+  if (runs < 1 || count < 1) return;
+  // The runs' furthest points right and down are at one of their ends.
+  double right = x[0], down = y[0];
+  for (int r = 0; r < runs; ++r) {
+    right = std::max({right, x[r], x[r] + dx * (count - 1)});
+    down = std::max({down, y[r], y[r] + dy * (count - 1)});
+  }
   WithGray([&](auto gray, double scale) {
-    for (int k = 0; k < count; ++k) {
-      int r = 0;
+    WithEdges(right, down, right, down, [&](auto edges) {
+      constexpr bool kEdges = decltype(edges)::value;
+      for (int k = 0; k < count; ++k) {
+        int r = 0;
 #if defined(__SSE2__)
-      const __m128d ks = _mm_set1_pd(k);
-      const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
-      for (; r + 1 < runs; r += 2) {
-        __m128d v = BilinearPair(_mm_add_pd(_mm_loadu_pd(x + r), _mm_mul_pd(dxs, ks)),
-                                 _mm_add_pd(_mm_loadu_pd(y + r), _mm_mul_pd(dys, ks)), gray);
-        if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
-        const size_t at =
-            static_cast<size_t>(r) * static_cast<size_t>(count) + static_cast<size_t>(k);
-        StorePair(v, out + at, out + at + static_cast<size_t>(count));
-      }
+        const __m128d ks = _mm_set1_pd(k);
+        const __m128d dxs = _mm_set1_pd(dx), dys = _mm_set1_pd(dy);
+        for (; r + 1 < runs; r += 2) {
+          __m128d v =
+              BilinearPair<kEdges>(_mm_add_pd(_mm_loadu_pd(x + r), _mm_mul_pd(dxs, ks)),
+                                   _mm_add_pd(_mm_loadu_pd(y + r), _mm_mul_pd(dys, ks)), gray);
+          if (scale != 1.0) v = _mm_mul_pd(v, _mm_set1_pd(scale));
+          const size_t at =
+              static_cast<size_t>(r) * static_cast<size_t>(count) + static_cast<size_t>(k);
+          StorePair(v, out + at, out + at + static_cast<size_t>(count));
+        }
 #endif
-      for (; r < runs; ++r) {
-        const double v = Bilinear(x[r] + dx * k, y[r] + dy * k, gray);
-        out[static_cast<size_t>(r) * static_cast<size_t>(count) + static_cast<size_t>(k)] =
-            static_cast<Out>(scale == 1.0 ? v : v * scale);
+        for (; r < runs; ++r) {
+          const double v = Bilinear<kEdges>(x[r] + dx * k, y[r] + dy * k, gray);
+          out[static_cast<size_t>(r) * static_cast<size_t>(count) + static_cast<size_t>(k)] =
+              static_cast<Out>(scale == 1.0 ? v : v * scale);
+        }
       }
-    }
+    });
   });
 }
 

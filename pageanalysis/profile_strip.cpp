@@ -61,7 +61,7 @@ ProfileStrip SampleStrip(const GraySampler& sampler, const SampleArea& area, con
       const Vec2 last = frame.At(along, sFrom + sStep * (width - 1));
       if (RunInside(area, sampler, first, last)) {
         const Vec2 step = frame.outward * sStep;
-        sampler.SampleRun(first.x, first.y, step.x, step.y, width, out);
+        sampler.SampleRun(first.x, first.y, step.x, step.y, 0, width, out);
         strip.whole[static_cast<size_t>(line)] = 1;
         continue;
       }

@@ -168,8 +168,9 @@ void SearchDeeper(const SideSearch& search, SideWork& w) {
 void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOptions& options,
                SideSearch& search, std::array<SideWork, 4>& work) {
   const RefineTuning& t = options.tuning;
-  std::array<std::optional<WiderMargin>, 4> wider;
-  int missed = 0;  // sides without a wider margin: past 4 - widerMarginSides none is taken
+  std::array<ReadOptions, 4> reads;  // each side's, with the lid beyond it
+  std::array<bool, 4> mayWiden{};    // a side the wider margin search starts from
+  int widenable = 0;
   for (int k = 0; k < 4; ++k) {
     SideWork& w = work[k];
     if (!w.usable) continue;
@@ -180,16 +181,26 @@ void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOption
       search.read.lidTolerance = std::max(t.lidToleranceMin, t.lidResidualFactor * lid.residual) +
                                  t.lidNoiseFactor * search.read.pageNoise;
     }
+    reads[k] = search.read;
     w.reading = ReadSide(w.profile, search.read);
     if (!w.reading.found) SearchWider(search, w);
     if (w.reading.found && !w.reading.pageEdge && w.reading.paleInside && !w.reading.margin &&
         search.reach.maxMargin > 0.0)
       SearchDeeper(search, w);
-    if (w.reading.found && !w.reading.pageEdge && !w.reading.margin &&
-        search.reach.maxMargin > 0.0 && missed <= 4 - t.widerMarginSides)
-      wider[k] = SearchWiderMargin(search.sampler, search.area, w, search.reach.in,
-                                   search.reach.across, search.read, t);
-    if (!wider[k]) ++missed;
+    mayWiden[k] = w.reading.found && !w.reading.pageEdge && !w.reading.margin &&
+                  search.reach.maxMargin > 0.0 && SearchesWiderMargin(w.reading, reads[k]);
+    widenable += mayWiden[k] ? 1 : 0;
+  }
+  // Each side's search costs a profile across a band of the widest margin:
+  // none is made once the sides left could no longer make up the vote.
+  std::array<std::optional<WiderMargin>, 4> wider;
+  int shown = 0;
+  for (int k = 0; k < 4 && shown + widenable >= t.widerMarginSides; ++k) {
+    if (!mayWiden[k]) continue;
+    --widenable;
+    wider[k] = SearchWiderMargin(search.sampler, search.area, work[k], search.reach.in,
+                                 search.reach.across, reads[k], t);
+    shown += wider[k] ? 1 : 0;
   }
   const auto seen = std::count_if(wider.begin(), wider.end(), [](const auto& m) { return m; });
   for (int k = 0; k < 4; ++k) {

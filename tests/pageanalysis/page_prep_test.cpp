@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "synth/hard_pages.h"
@@ -138,6 +139,46 @@ TEST(PagePrep, LevelsAStronglyUnevenLid) {
   ASSERT_FALSE(prepared.steps.empty());
   EXPECT_EQ(prepared.steps.back().kind, "level-lid");
   EXPECT_LT(SurveyPage(prepared.view).lidSpread, 0.5 * before.lidSpread);
+}
+
+// A gray page's blocks are counted on the bytes' own scale; the same page as
+// RGB, or with an alpha byte after each pixel, is counted as channel sums.
+// All three give the same lid, whatever the block's size.
+TEST(PagePrep, GrayAndColourCopiesOfAPageGiveTheSameLid) {
+  struct Row {
+    Synth::HardKind kind;
+    int block;
+  };
+  const Row rows[] = {{Synth::HardKind::kPlain, 16},
+                      {Synth::HardKind::kHeavyNoise, 16},
+                      {Synth::HardKind::kUnevenLid, 17},
+                      {Synth::HardKind::kDarkPhoto, 5},
+                      {Synth::HardKind::kWhiteBorder, 33}};
+  for (const Row& row : rows) {
+    Synth::HardPageRecipe recipe = Synth::MakeHardPageRecipe(row.kind, 4, 600, 450);
+    recipe.color = false;
+    const Synth::Page gray = Synth::GenerateHardPage(recipe).page;
+    std::vector<uint8_t> rgb, alpha;
+    for (const uint8_t v : gray.pixels) {
+      rgb.insert(rgb.end(), {v, v, v});
+      alpha.insert(alpha.end(), {v, 0});
+    }
+    LidTuning tuning;
+    tuning.block = row.block;
+    const LidEstimate expected = EstimateLid(ViewOf(gray), tuning);
+    ASSERT_GT(expected.level, 0.0) << Synth::HardKindName(row.kind);
+    for (const PageImage& copy : {PageImage{600, 450, 3, 3, rgb.data(), 1800},
+                                  PageImage{600, 450, 1, 2, alpha.data(), 1200}}) {
+      const LidEstimate lid = EstimateLid(copy, tuning);
+      const auto where = std::string(Synth::HardKindName(row.kind)) + " block " +
+                         std::to_string(row.block) + " pixel bytes " +
+                         std::to_string(copy.pixelBytes);
+      EXPECT_EQ(lid.level, expected.level) << where;
+      EXPECT_EQ(lid.noise, expected.noise) << where;
+      EXPECT_EQ(lid.residual, expected.residual) << where;
+      EXPECT_EQ(lid.surface, expected.surface) << where;
+    }
+  }
 }
 
 }  // namespace
