@@ -9,7 +9,36 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace PageAnalysis {
+
+namespace {
+
+std::atomic<unsigned> pageThreads{0};  // 0: every core of the process
+
+}  // namespace
+
+unsigned ProcessCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::max(1U, std::thread::hardware_concurrency());
+}
+
+unsigned PageThreads() {
+  const unsigned set = pageThreads;
+  return set > 0 ? set : ProcessCores();
+}
+
+void SetPageThreads(unsigned threads) {
+  pageThreads = std::max(1U, threads);
+}
 
 void SideBySide(size_t count, const std::function<void(size_t)>& fn) {
   std::atomic<size_t> next{0};
@@ -27,9 +56,9 @@ void SideBySide(size_t count, const std::function<void(size_t)>& fn) {
       }
     }
   };
-  const size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  const size_t threads = PageThreads();
   std::vector<std::thread> helpers;
-  for (size_t k = 1; k < std::min(cores, count); ++k) {
+  for (size_t k = 1; k < std::min(threads, count); ++k) {
     try {
       helpers.emplace_back(work);
     } catch (const std::system_error&) {

@@ -7,9 +7,18 @@
 
 namespace PageAnalysis {
 
-// Calls fn(0) ... fn(count - 1), each index once, on up to as many threads as
-// the machine has cores, in no set order; returns when all are done. The
-// first exception one of them throws is thrown here once all have stopped.
+// The cores this process may run on (its affinity where the system tells it),
+// at least 1.
+unsigned ProcessCores();
+
+// The threads one page's work may use: all the process's cores, unless told
+// otherwise (worker processes sharing the cores take their share). At least 1.
+unsigned PageThreads();
+void SetPageThreads(unsigned threads);
+
+// Calls fn(0) ... fn(count - 1), each index once, on up to PageThreads()
+// threads, in no set order; returns when all are done. The first exception
+// one of them throws is thrown here once all have stopped.
 void SideBySide(size_t count, const std::function<void(size_t)>& fn);
 
 // Rows 0 ... rows - 1 in bands side by side: band(first, last) for each band

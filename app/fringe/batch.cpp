@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/fringe/exit_codes.h"
 #include "app/fringe/input_walk.h"
@@ -27,6 +26,7 @@
 #include "app/fringe/shard.h"
 #include "app/fringe/stale_parts.h"
 #include "app/fringe/worker_pool.h"
+#include "pageanalysis/side_by_side.h"
 
 namespace Tool {
 
@@ -41,8 +41,7 @@ void PrintLine(const std::string& line) {
 
 int JobCount(const Options& o) {
   if (o.jobs > 0) return o.jobs;
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
+  return static_cast<int>(PageAnalysis::ProcessCores());
 }
 
 // The pages of a batch sorted into those already recorded, those that cannot

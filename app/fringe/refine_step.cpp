@@ -11,6 +11,7 @@
 #include "pageanalysis/geometry.h"
 #include "pageanalysis/pipeline.h"
 #include "pageanalysis/print_finder.h"
+#include "pageanalysis/side_by_side.h"
 #include "standin/detect.h"
 
 namespace Tool {
@@ -115,7 +116,7 @@ void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
   ToolDetector tool(detector);
   PageAnalysis::PagePrints prints;
   std::future<PageAnalysis::ModuleAnswer> whole;
-  if (!options.single) {
+  if (!options.single && PageAnalysis::PageThreads() > 1) {
     // The module reads the whole page on a thread of its own while this one
     // surveys the page for prints; neither writes to the page.
     try {

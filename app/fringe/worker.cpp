@@ -14,6 +14,7 @@
 #include "app/fringe/page_processor.h"
 #include "app/fringe/photo_detector.h"
 #include "app/fringe/worker_protocol.h"
+#include "pageanalysis/side_by_side.h"
 
 namespace Tool {
 
@@ -32,9 +33,11 @@ int RunWorker() {
   std::unique_ptr<PageProcessor> processor;
   try {
     int coordinator = 0;
-    ParseSetupLine(line, modulePath, settings, coordinator);
+    unsigned pageThreads = 1;
+    ParseSetupLine(line, modulePath, settings, coordinator, pageThreads);
     // A coordinator gone before the death signal was set sends no signal.
     if (::getppid() != coordinator) return kExitInternal;
+    PageAnalysis::SetPageThreads(pageThreads);
     detector = std::make_unique<PhotoDetector>(modulePath);
     processor = std::make_unique<PageProcessor>(*detector, settings);
   } catch (const std::exception& e) {

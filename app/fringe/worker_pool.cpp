@@ -18,6 +18,7 @@
 #include "app/fringe/interrupt.h"
 #include "app/fringe/worker.h"
 #include "app/fringe/worker_protocol.h"
+#include "pageanalysis/side_by_side.h"
 
 extern char** environ;
 
@@ -275,11 +276,20 @@ class PoolRun {
 
 WorkerPool::WorkerPool(int workers, std::string modulePath, const PageSettings& settings,
                        int pageTimeout)
-    : workers_(workers), setupLine_(SetupLine(modulePath, settings)), pageTimeout_(pageTimeout) {}
+    : workers_(workers),
+      modulePath_(std::move(modulePath)),
+      settings_(settings),
+      pageTimeout_(pageTimeout) {}
 
 void WorkerPool::Run(const std::vector<PageTask>& tasks,
                      const std::function<void(size_t, PageResult)>& done) {
-  PoolRun(tasks, done, setupLine_, pageTimeout_).Run(workers_);
+  // The workers share the cores: each page takes its share for its own
+  // threads, so that the workers do not crowd each other out.
+  const auto running = static_cast<unsigned>(
+      std::clamp<size_t>(tasks.size(), 1, static_cast<size_t>(std::max(1, workers_))));
+  const unsigned pageThreads = std::max(1U, PageAnalysis::ProcessCores() / running);
+  const std::string setupLine = SetupLine(modulePath_, settings_, pageThreads);
+  PoolRun(tasks, done, setupLine, pageTimeout_).Run(workers_);
 }
 
 }  // namespace Tool

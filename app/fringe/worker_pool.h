@@ -26,7 +26,8 @@ class WorkerPool {
 
  private:
   int workers_;
-  std::string setupLine_;
+  std::string modulePath_;
+  PageSettings settings_;
   int pageTimeout_;
 };
 

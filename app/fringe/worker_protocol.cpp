@@ -46,16 +46,21 @@ std::string HexDecode(const std::string& hex) {
   return out;
 }
 
-std::string SetupLine(const std::string& modulePath, const PageSettings& settings) {
+std::string SetupLine(const std::string& modulePath, const PageSettings& settings,
+                      unsigned pageThreads) {
   nlohmann::json s = ToJson(settings);
   s["output_dir"] = HexEncode(settings.outputDir);
-  return Dump({{"module", HexEncode(modulePath)}, {"settings", s}, {"coordinator", ::getpid()}});
+  return Dump({{"module", HexEncode(modulePath)},
+               {"settings", s},
+               {"coordinator", ::getpid()},
+               {"page_threads", pageThreads}});
 }
 
 void ParseSetupLine(const std::string& line, std::string& modulePath, PageSettings& settings,
-                    int& coordinator) {
+                    int& coordinator, unsigned& pageThreads) {
   const nlohmann::json j = nlohmann::json::parse(line);
   coordinator = j.at("coordinator").get<int>();
+  pageThreads = j.at("page_threads").get<unsigned>();
   modulePath = HexDecode(j.at("module").get<std::string>());
   settings = SettingsFromJson(j.at("settings"));
   settings.outputDir = HexDecode(settings.outputDir);

@@ -22,9 +22,10 @@ std::string HexDecode(const std::string& hex);  // throws std::runtime_error
 
 // The first line a worker reads: the module, the settings and the process id
 // of the coordinator that sends it.
-std::string SetupLine(const std::string& modulePath, const PageSettings& settings);
+std::string SetupLine(const std::string& modulePath, const PageSettings& settings,
+                      unsigned pageThreads);
 void ParseSetupLine(const std::string& line, std::string& modulePath, PageSettings& settings,
-                    int& coordinator);
+                    int& coordinator, unsigned& pageThreads);
 
 std::string JobLine(size_t id, const PageTask& task);
 std::pair<size_t, PageTask> ParseJobLine(const std::string& line);
