@@ -202,11 +202,10 @@ void ReadSides(const PageImage& page, const LidEstimate& lid, const RefineOption
                                  search.reach.across, reads[k], t);
     shown += wider[k] ? 1 : 0;
   }
-  const auto seen = std::count_if(wider.begin(), wider.end(), [](const auto& m) { return m; });
   for (int k = 0; k < 4; ++k) {
     SideWork& w = work[k];
     if (!w.usable) continue;
-    if (wider[k] && seen >= t.widerMarginSides) {
+    if (wider[k] && shown >= t.widerMarginSides) {
       w.profile = std::move(wider[k]->profile);
       w.reading = wider[k]->reading;
       w.widerMargin = true;

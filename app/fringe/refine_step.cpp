@@ -12,6 +12,7 @@
 #include "pageanalysis/pipeline.h"
 #include "pageanalysis/print_finder.h"
 #include "pageanalysis/side_by_side.h"
+#include "pageanalysis/stopwatch.h"
 #include "standin/detect.h"
 
 namespace Tool {
@@ -109,8 +110,7 @@ void FindPhotosOnPage(PhotoDetector& detector, const DecodedPage& page,
   const auto detectWhole = [&] {
     const auto start = std::chrono::steady_clock::now();
     result.answer = detector.Detect(page, settings.maxSide);
-    result.times.detectMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    result.times.detectMs = PageAnalysis::SecondsSince(start) * 1e3;
     return ToAnalysis(result.answer);
   };
   ToolDetector tool(detector);
